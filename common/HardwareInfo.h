@@ -1,0 +1,23 @@
+// The machine report sent after login ("auth/hardwareinfo").
+#pragma once
+
+#include "mfc/Afx.h"
+
+struct HardwareInfo
+{
+    CString os_name;
+    CString os_version;
+    CString comp_os_version;
+    int screen_width = 0;
+    int screen_height = 0;
+    float display_size = 0;
+    CString cpu_name;
+    int cpu_num = 0;
+    int cpu_clock_speed = 0;
+    CString cpu_processor_id;
+    CString cpu_serial_number;
+    int memory_capacity = 0;
+    CString disk_serial_number;
+    CString disk_signature;
+    CString network_mac;
+};
