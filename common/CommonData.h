@@ -39,6 +39,8 @@ public:
     // Stores the login reply, builds the authorization header, and only then
     // marks the user as logged in (workers start on that mark).
     void SetSession(const SessionInfo& session);
+    // "Authorization: Basic ..." header text of a session (no caching).
+    CString MakeAuthHeader(const SessionInfo& session) const;
     SessionInfo GetSession() const;
 
     // ---- texts shared between threads: copies under m_csShared --------------

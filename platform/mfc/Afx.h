@@ -6,3 +6,4 @@
 #include "mfc/Geometry.h"
 #include "mfc/SyncObjects.h"
 #include "mfc/WinThread.h"
+#include "mfc/MessageBox.h"

@@ -1,0 +1,23 @@
+// File and folder functions, and the file tests of the upgrade engine.
+#pragma once
+
+#include "mfc/Afx.h"
+
+// True when the file is gone (a missing file counts); clears read-only
+// first. A failed delete is logged.
+bool DeleteLocalFile(const CString& strPath);
+// Creates every missing level of a folder path; false at the first level
+// that cannot be created.
+bool CreateDirectories(const CString& strPath);
+// Creates the folders above a file path; returns 1 whatever happened.
+int CreateFileFolder(const CString& strFilePath);
+
+// True when the file strDir\strRelPath exists and its lower-case MD5 equals
+// the decrypted digest exactly.
+bool CheckFileMd5InDir(const CString& strRelPath, const CString& strDigestCipher, const CString& strDir);
+// CheckFileMd5InDir in the program directory.
+bool CheckFileMd5(const CString& strRelPath, const CString& strDigestCipher);
+// Download URL of an update file: the manifest URL up to its last "/", then
+// "Kestavon/" and the relative path with "/" for "\".
+CString GetUpgradeFileUrl(const CString& strRelPath);
+CString GetUpgradeFileUrl(const CString& strRelPath, const CString& strManifestUrl);
