@@ -6,5 +6,5 @@
 
 // GetLocalTime, or the fixed time set by KvSetTestClock.
 void KvGetLocalTime(SYSTEMTIME* pTime);
-// Fixes the clock at *pTime; null returns to the real clock.
+// Holds the clock at *pTime; null returns to the real clock.
 void KvSetTestClock(const SYSTEMTIME* pTime);

@@ -26,6 +26,9 @@ public:
     void WriteConfigInt(const CString& strSection, const CString& strKey, int nValue);
     bool ReadUserConfig(int nUserId, const CString& strKey, CString& strValue);
     void WriteUserConfig(int nUserId, const CString& strKey, const CString& strValue);
+    // The main window's start-up switches (DevMode and general) into the
+    // members; values that do not match leave a member as it is.
+    void ReadSwitches();
 
     // ---- log "%sLog\Log_%02d.txt" (under m_csLog) --------------------------
     void WriteLog(CString strText);
@@ -53,6 +56,13 @@ public:
     int GetAdCount() const;
 
     // ---- area table ---------------------------------------------------------
+    // Loads area.kv of the program directory into m_areaList; always true.
+    // The list is replaced only when the file is read and parses as a JSON
+    // array; a missing file, one that does not parse or whose root is not an
+    // array leaves the list as it was. Null elements are skipped, and so is
+    // an element that is not an object, one whose member "1" to "6" holds
+    // anything but a string (missing or null: an empty text), or one whose
+    // code, type or parent lies outside int.
     bool LoadAreaFile();
     bool LoadAreaFileFrom(const CString& strPath);
     CString GetAreaName(int nCode) const;

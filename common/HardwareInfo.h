@@ -20,4 +20,11 @@ struct HardwareInfo
     CString disk_serial_number;
     CString disk_signature;
     CString network_mac;
+
+    // Gathers the facts (screen, HInfo, the system's version), keeps a copy
+    // in CCommonData::m_hardwareInfo and sends the report; returns 1.
+    int CollectAndReport();
+    // Sends the record to "auth/hardwareinfo"; only a 401 is acted on (the
+    // main window hears of the expired session).
+    void Report();
 };

@@ -49,6 +49,7 @@ struct OrderInfo
     bool ReadFrom(const Json::Value& obj);
 };
 
-// Reads the "items" of a feed reply ({count, items}) into a list, in reply
-// order. False when the reply is not of that shape.
+// Appends the "items" of a feed reply ({count, items}) to a list, in reply
+// order, and gives count. False when the reply is not of that shape or an item
+// is unreadable; the list is then as it was.
 bool ReadOrderList(const Json::Value& root, CList<OrderInfo>& list, int* pnCount = nullptr);

@@ -9,7 +9,8 @@ namespace
 int ScanStamp(const CString& strStamp, SYSTEMTIME& st)
 {
     int v[6] = {};
-    int n = swscanf(strStamp.GetString(), L"%4d-%2d-%2d %2d:%2d:%2d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    int n =
+        swscanf(strStamp.GetString(), L"%4d-%2d-%2d %2d:%2d:%2d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
     if (n < 0)
         n = 0;
     st = SYSTEMTIME{};
@@ -44,7 +45,8 @@ CString GetCurrentTimeText()
     SYSTEMTIME st;
     KvGetLocalTime(&st);
     CString str;
-    str.Format(L"%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+    str.Format(L"%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+               st.wSecond);
     return str;
 }
 
@@ -76,7 +78,8 @@ bool GetRemainTimeText(const CString& strStamp, CString& strText)
     if (ScanStamp(strStamp, st) == 6 && ToSeconds(st, nEnd) && ToSeconds(now, nNow) && nEnd > nNow)
     {
         long long nLeft = nEnd - nNow;
-        strText.Format(L"[%02d:%02d:%02d]", (int)(nLeft / 3600 % 24), (int)(nLeft / 60 % 60), (int)(nLeft % 60));
+        strText.Format(L"[%02d:%02d:%02d]", (int)(nLeft / 3600 % 24), (int)(nLeft / 60 % 60),
+                       (int)(nLeft % 60));
         return true;
     }
     strText = L"[已过期]";

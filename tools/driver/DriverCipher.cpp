@@ -71,7 +71,7 @@ int RunDecrypt(int argc, wchar_t** argv)
     std::string plain(raw.size(), '\0');
     CAesBlockCipher cipher;
     cipher.InitKey();
-    if (!cipher.DecryptBlocks((const unsigned char*)raw.data(), (unsigned char*)&plain[0], (int)raw.size()))
+    if (cipher.DecryptBlocks((const unsigned char*)raw.data(), (unsigned char*)&plain[0], raw.size()) != AES_OK)
         return 1;
     unsigned char nPad = (unsigned char)plain.back();
     if (nPad < 1 || nPad > 16)

@@ -40,8 +40,8 @@ function parseArgs(argv) {
         if (arg === '--help' || arg === '-h') {
             return { help: true };
         }
-        const spec = VALUE_OPTIONS[arg];
-        if (!spec) {
+        const option = VALUE_OPTIONS[arg];
+        if (!option) {
             return { error: `unknown option ${arg}` };
         }
         if (value === undefined) {
@@ -50,13 +50,13 @@ function parseArgs(argv) {
         if (value === undefined) {
             return { error: `${arg} needs a value` };
         }
-        if (spec[1] === 'int') {
+        if (option[1] === 'int') {
             if (!/^\d+$/.test(value)) {
                 return { error: `${arg} needs a whole number` };
             }
-            opts[spec[0]] = parseInt(value, 10);
+            opts[option[0]] = parseInt(value, 10);
         } else {
-            opts[spec[0]] = value;
+            opts[option[0]] = value;
         }
     }
     if (opts.port === undefined) {

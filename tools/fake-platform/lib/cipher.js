@@ -74,27 +74,6 @@ function unwrapBody(body) {
     }
 }
 
-function wrapBody(key, text) {
-    return '"' + encrypt(key, text) + '"';
-}
-
-// Form-style URL encoding as the client does it: letters and digits kept, blanks as '+', %XX upper-case.
-function urlEncode(text) {
-    const bytes = Buffer.from(String(text), 'utf8');
-    let out = '';
-    for (const b of bytes) {
-        const c = String.fromCharCode(b);
-        if (/[A-Za-z0-9]/.test(c)) {
-            out += c;
-        } else if (b === 0x20 || (b >= 0x09 && b <= 0x0d)) {
-            out += '+';
-        } else {
-            out += '%' + b.toString(16).toUpperCase().padStart(2, '0');
-        }
-    }
-    return out;
-}
-
 function md5Hex(buf) {
     return crypto.createHash('md5').update(buf).digest('hex');
 }
@@ -106,7 +85,5 @@ module.exports = {
     decryptToBuffer,
     decryptJson,
     unwrapBody,
-    wrapBody,
-    urlEncode,
     md5Hex,
 };

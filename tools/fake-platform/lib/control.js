@@ -2,6 +2,8 @@
 // /__control/: what tests use to read back requests, inject faults and drive the feed.
 // Plain JSON both ways; never recorded and never needs a session.
 
+const { handleUpgradeControl } = require('./upgradecontrol');
+
 const reply = (status, value) => ({ status, body: Buffer.from(JSON.stringify(value), 'utf8') });
 
 function parseJson(text) {
@@ -59,6 +61,8 @@ function handleControl(platform, method, url, bodyText) {
         case 'POST /__control/expire':
             accounts.expireAll();
             return reply(200, { ok: true });
+        case 'POST /__control/upgrade':
+            return handleUpgradeControl(platform, data);
         case 'GET /__control/state':
             return reply(200, {
                 newestOrderId: feed.newestId,

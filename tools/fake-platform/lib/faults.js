@@ -13,28 +13,28 @@ class Faults {
         this.nextId = 1;
     }
 
-    // Returns the stored fault, or a text saying what is wrong with the spec.
-    add(spec) {
-        if (!spec || typeof spec !== 'object' || Array.isArray(spec)) {
+    // Returns the stored fault, or a text saying what is wrong with the definition.
+    add(def) {
+        if (!def || typeof def !== 'object' || Array.isArray(def)) {
             return 'fault must be an object';
         }
-        if (!KINDS.has(spec.kind)) {
-            return `unknown kind ${JSON.stringify(spec.kind)}`;
+        if (!KINDS.has(def.kind)) {
+            return `unknown kind ${JSON.stringify(def.kind)}`;
         }
-        const count = spec.count === undefined ? 1 : spec.count;
+        const count = def.count === undefined ? 1 : def.count;
         if (!Number.isInteger(count) || count < 1) {
             return 'count must be a positive integer';
         }
-        if (spec.path !== undefined && typeof spec.path !== 'string') {
+        if (def.path !== undefined && typeof def.path !== 'string') {
             return 'path must be a text';
         }
-        if (spec.kind === 'status' && !(Number.isInteger(spec.status) && spec.status >= 100 && spec.status <= 599)) {
+        if (def.kind === 'status' && !(Number.isInteger(def.status) && def.status >= 100 && def.status <= 599)) {
             return 'status needs a numeric "status"';
         }
-        if (spec.kind === 'delay' && spec.ms !== undefined && !(Number.isFinite(spec.ms) && spec.ms >= 0)) {
+        if (def.kind === 'delay' && def.ms !== undefined && !(Number.isFinite(def.ms) && def.ms >= 0)) {
             return 'ms must be a number';
         }
-        const fault = { ...spec, id: this.nextId++, count, path: spec.path || '' };
+        const fault = { ...def, id: this.nextId++, count, path: def.path || '' };
         if (fault.kind === 'delay' && fault.ms === undefined) {
             fault.ms = DEFAULT_DELAY_MS;
         }

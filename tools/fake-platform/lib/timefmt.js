@@ -9,9 +9,4 @@ function stamp(ms) {
         `${pad(d.getHours())}:${pad(d.getMinutes())}:${pad(d.getSeconds())}`;
 }
 
-// "YYYYMMDDHHMMSS" in local time.
-function compact(ms) {
-    return stamp(ms).replace(/[-: ]/g, '');
-}
-
-module.exports = { stamp, compact };
+module.exports = { stamp };

@@ -20,7 +20,7 @@ before(async () => {
 after(() => srv.stop());
 beforeEach(() => h.control(port, 'POST', 'reset'));
 
-const fault = (spec) => h.control(port, 'POST', 'fault', spec);
+const fault = (def) => h.control(port, 'POST', 'fault', def);
 const search = (hdrs = headers) => h.request(port, 'POST', '/order/search', { headers: hdrs, data: SEARCH });
 
 // The whole byte stream of one request on a fresh connection, read until the server closes it.
@@ -72,9 +72,9 @@ test('reset of the control side drops pending faults; bad specs are refused', as
     assert.equal((await h.control(port, 'GET', 'faults')).length, 1);
     await h.control(port, 'POST', 'reset');
     assert.equal((await search()).status, 200);
-    for (const spec of [{ kind: 'nope' }, { kind: 'status' }, { kind: 'delay', ms: 'x' }, { kind: 'null', count: 0 }]) {
-        const r = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify(spec) });
-        assert.equal(r.status, 400, JSON.stringify(spec));
+    for (const def of [{ kind: 'nope' }, { kind: 'status' }, { kind: 'delay', ms: 'x' }, { kind: 'null', count: 0 }]) {
+        const r = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify(def) });
+        assert.equal(r.status, 400, JSON.stringify(def));
     }
     assert.equal((await fault({ kind: 'delay' })).ms, 40000, 'default delay is past the client time-out');
 });

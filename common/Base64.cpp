@@ -1,0 +1,93 @@
+#include "common/Base64.h"
+
+constexpr char g_strBase64Alphabet[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+namespace
+{
+struct Base64Positions
+{
+    signed char pos[256];
+};
+
+constexpr Base64Positions MakePositions()
+{
+    Base64Positions t{};
+    for (int i = 0; i < 256; ++i)
+        t.pos[i] = -1;
+    for (int i = 0; i < 64; ++i)
+        t.pos[(unsigned char)g_strBase64Alphabet[i]] = (signed char)i;
+    return t;
+}
+
+constexpr Base64Positions g_positions = MakePositions();
+} // namespace
+
+int FindBase64Char(char ch)
+{
+    return g_positions.pos[(unsigned char)ch];
+}
+
+std::string Base64Encode(const void* pData, size_t nLength)
+{
+    const unsigned char* p = (const unsigned char*)pData;
+    std::string out;
+    out.resize((nLength + 2) / 3 * 4);
+    char* q = &out[0];
+    size_t i = 0;
+    for (; i + 3 <= nLength; i += 3)
+    {
+        unsigned v = ((unsigned)p[i] << 16) | ((unsigned)p[i + 1] << 8) | p[i + 2];
+        *q++ = g_strBase64Alphabet[v >> 18];
+        *q++ = g_strBase64Alphabet[(v >> 12) & 63];
+        *q++ = g_strBase64Alphabet[(v >> 6) & 63];
+        *q++ = g_strBase64Alphabet[v & 63];
+    }
+    size_t nRest = nLength - i;
+    if (nRest > 0)
+    {
+        unsigned v = (unsigned)p[i] << 16;
+        if (nRest == 2)
+            v |= (unsigned)p[i + 1] << 8;
+        *q++ = g_strBase64Alphabet[v >> 18];
+        *q++ = g_strBase64Alphabet[(v >> 12) & 63];
+        *q++ = nRest == 2 ? g_strBase64Alphabet[(v >> 6) & 63] : '=';
+        *q++ = '=';
+    }
+    return out;
+}
+
+std::string Base64Encode(const std::string& strData)
+{
+    return Base64Encode(strData.data(), strData.size());
+}
+
+std::string Base64Decode(const std::string& strText)
+{
+    size_t nChars = 0;
+    while (nChars < strText.size() && FindBase64Char(strText[nChars]) >= 0)
+        ++nChars;
+
+    std::string out;
+    out.reserve(nChars / 4 * 3 + 2);
+    const char* p = strText.data();
+    size_t i = 0;
+    for (; i + 4 <= nChars; i += 4)
+    {
+        unsigned v = ((unsigned)FindBase64Char(p[i]) << 18) | ((unsigned)FindBase64Char(p[i + 1]) << 12) |
+                     ((unsigned)FindBase64Char(p[i + 2]) << 6) | (unsigned)FindBase64Char(p[i + 3]);
+        out.push_back((char)(v >> 16));
+        out.push_back((char)(v >> 8));
+        out.push_back((char)v);
+    }
+    size_t nRest = nChars - i;
+    if (nRest >= 2)
+    {
+        unsigned v = ((unsigned)FindBase64Char(p[i]) << 18) | ((unsigned)FindBase64Char(p[i + 1]) << 12);
+        if (nRest == 3)
+            v |= (unsigned)FindBase64Char(p[i + 2]) << 6;
+        out.push_back((char)(v >> 16));
+        if (nRest == 3)
+            out.push_back((char)(v >> 8));
+    }
+    return out;
+}

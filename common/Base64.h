@@ -1,0 +1,16 @@
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// "A".."Z", "a".."z", "0".."9", "+", "/".
+extern const char g_strBase64Alphabet[65];
+
+std::string Base64Encode(const void* pData, size_t nLength);
+std::string Base64Encode(const std::string& strData);
+// Stops quietly at the end, at the first "=" or at any character outside the
+// alphabet; a single leftover character gives nothing.
+std::string Base64Decode(const std::string& strText);
+// Position in g_strBase64Alphabet, or -1.
+int FindBase64Char(char ch);

@@ -1,0 +1,100 @@
+// The settings file "%sKestavonc.kv", read and written with the Windows
+// profile functions; every call holds m_csConfig for that one call.
+#include "common/CommonData.h"
+
+#include <cwchar>
+
+namespace
+{
+// Values are read into 256 characters: longer ones keep 255.
+const DWORD g_nConfigValueChars = 256;
+} // namespace
+
+bool CCommonData::ReadConfig(const CString& strSection, const CString& strKey, CString& strValue)
+{
+    strValue.Empty();
+    CString strFile = GetConfigFilePath();
+    wchar_t szValue[g_nConfigValueChars] = {};
+    DWORD n;
+    {
+        CSingleLock lock(&m_csConfig);
+        n = ::GetPrivateProfileStringW(strSection, strKey, L"", szValue, g_nConfigValueChars, strFile);
+    }
+    if (n == 0)
+        return false;
+    strValue = CString(szValue, (int)n);
+    return true;
+}
+
+void CCommonData::WriteConfig(const CString& strSection, const CString& strKey, const CString& strValue)
+{
+    CString strFile = GetConfigFilePath();
+    CSingleLock lock(&m_csConfig);
+    ::WritePrivateProfileStringW(strSection, strKey, strValue, strFile);
+}
+
+void CCommonData::WriteConfigInt(const CString& strSection, const CString& strKey, int nValue)
+{
+    CString strValue;
+    strValue.Format(L"%d", nValue);
+    WriteConfig(strSection, strKey, strValue);
+}
+
+bool CCommonData::ReadUserConfig(int nUserId, const CString& strKey, CString& strValue)
+{
+    CString strSection;
+    strSection.Format(L"%d", nUserId);
+    return ReadConfig(strSection, strKey, strValue);
+}
+
+void CCommonData::WriteUserConfig(int nUserId, const CString& strKey, const CString& strValue)
+{
+    CString strSection;
+    strSection.Format(L"%d", nUserId);
+    WriteConfig(strSection, strKey, strValue);
+}
+
+void CCommonData::ReadSwitches()
+{
+    // "1" sets, "0" clears, anything else (missing included) leaves the flag.
+    auto readFlag = [this](const wchar_t* pszKey, int& bFlag) {
+        CString strValue;
+        ReadConfig(L"DevMode", pszKey, strValue);
+        if (strValue == L"1")
+            bFlag = 1;
+        else if (strValue == L"0")
+            bFlag = 0;
+    };
+    CString strValue;
+
+    readFlag(L"LocalMode", m_bLocalMode);
+    readFlag(L"Updata", m_bUpgradeCheck);
+    readFlag(L"UpdataTips", m_bUpgradeLog);
+
+    ReadConfig(L"DevMode", L"UpdataInterval", strValue);
+    int nInterval = _wtoi(strValue);
+    if (nInterval > 0)
+        m_nRefreshInterval = nInterval;
+
+    readFlag(L"CanResize", m_bCanResize);
+
+    if (ReadConfig(L"DevMode", L"BaseUrl", strValue))
+        m_strApiBase = strValue;
+
+    ReadConfig(L"general", L"AutoStartUp", strValue);
+    m_bAutoStart = strValue == L"0" ? 0 : 1;
+
+    ReadConfig(L"general", L"ModuleEnable", strValue);
+    int nModules = _wtoi(strValue);
+    if (nModules > 0)
+        m_nModuleEnable = nModules;
+}
+
+void LoadLogFileIndex()
+{
+    CCommonData* pData = GetCommonData();
+    if (!pData)
+        return;
+    pData->m_nLogFileIndex =
+        (int)::GetPrivateProfileIntW(L"general", L"LogFileIndex", 0, GetConfigFilePath());
+}

@@ -1,0 +1,528 @@
+#include "common/HttpRequest.h"
+#include "common/CommonData.h"
+#include "common/GzipInflate.h"
+#include "common/InternetHandle.h"
+#include "common/TextConvert.h"
+
+#include <atomic>
+#include <new>
+#include <string>
+
+namespace
+{
+const DWORD_PTR HTTP_CONTEXT = 1;
+const DWORD HTTP_READ_PIECE = 2048;
+const wchar_t g_strJsonContentType[] = L"Content-Type: application/json; charset=utf-8";
+// Three blanks after the colon: the service has always received it so.
+const wchar_t g_strAcceptAny[] = L"Accept:   */*";
+
+std::atomic<int> g_nHttpTimeout{HTTP_DEFAULT_TIMEOUT_MS};
+
+// Internal outcome of reading a body.
+enum
+{
+    READ_OK = 0,
+    READ_NET_FAILED = -1,
+    READ_TOO_LARGE = -3,
+};
+
+struct UrlPartsInfo
+{
+    CString strHost;
+    INTERNET_PORT nPort = INTERNET_DEFAULT_HTTP_PORT;
+    CString strObject;
+    bool bSecure = false;
+};
+
+bool CrackUrl(const CString& strUrl, UrlPartsInfo& parts)
+{
+    if (strUrl.IsEmpty())
+        return false;
+    URL_COMPONENTSW uc = {};
+    uc.dwStructSize = sizeof(uc);
+    // Non-zero lengths with null pointers: the parts are pointed to in place.
+    uc.dwHostNameLength = 1;
+    uc.dwUrlPathLength = 1;
+    uc.dwExtraInfoLength = 1;
+    uc.dwSchemeLength = 1;
+    if (!::InternetCrackUrlW(strUrl, (DWORD)strUrl.GetLength(), 0, &uc))
+        return false;
+    if (uc.nScheme != INTERNET_SCHEME_HTTP && uc.nScheme != INTERNET_SCHEME_HTTPS)
+        return false;
+    if (!uc.lpszHostName || uc.dwHostNameLength == 0)
+        return false;
+    parts.strHost = CString(uc.lpszHostName, (int)uc.dwHostNameLength);
+    parts.nPort = uc.nPort;
+    parts.bSecure = uc.nScheme == INTERNET_SCHEME_HTTPS;
+    parts.strObject.Empty();
+    if (uc.lpszUrlPath && uc.dwUrlPathLength > 0)
+        parts.strObject = CString(uc.lpszUrlPath, (int)uc.dwUrlPathLength);
+    if (parts.strObject.IsEmpty())
+        parts.strObject = L"/";
+    if (uc.lpszExtraInfo && uc.dwExtraInfoLength > 0)
+        parts.strObject += CString(uc.lpszExtraInfo, (int)uc.dwExtraInfoLength);
+    return true;
+}
+
+// The query carries ciphers, tokens and keys: never log it.
+CString UrlForLog(const CString& strUrl)
+{
+    int n = strUrl.Find(L'?');
+    return n >= 0 ? strUrl.Left(n) : strUrl;
+}
+
+CString WinInetErrorText(DWORD dwError)
+{
+    wchar_t szText[256] = {};
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                               ::GetModuleHandleW(L"wininet.dll"), dwError, 0, szText, 255, nullptr);
+    CString strText = n > 0 ? CString(szText, (int)n) : CString();
+    // A log line holds one line.
+    strText.Replace(L"\r\n", L" ");
+    strText.Replace(L'\r', L' ');
+    strText.Replace(L'\n', L' ');
+    strText.Trim();
+    if (strText.IsEmpty())
+        strText.Format(L"%lu", dwError);
+    return strText;
+}
+
+void LogNetworkFailure(const CString& strUrl, DWORD dwError)
+{
+    CCommonData* pData = GetCommonData();
+    if (!pData)
+        return;
+    CString strLine;
+    strLine.Format(L"网络访问失败%s %s", UrlForLog(strUrl).GetString(), WinInetErrorText(dwError).GetString());
+    pData->WriteLog(strLine);
+}
+
+CString AgentName()
+{
+    wchar_t szPath[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    CString strName(szPath);
+    int nSlash = strName.ReverseFind(L'\\');
+    if (nSlash >= 0)
+        strName = strName.Mid(nSlash + 1);
+    int nDot = strName.ReverseFind(L'.');
+    if (nDot > 0)
+        strName = strName.Left(nDot);
+    return strName;
+}
+
+// Set on the session and again on the connection and the request: not every
+// WinINet passes the send and receive time-outs down from the session.
+void SetTimeouts(HINTERNET h)
+{
+    DWORD dwTimeout = (DWORD)g_nHttpTimeout.load();
+    const DWORD options[] = {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                             INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT,
+                             INTERNET_OPTION_DATA_RECEIVE_TIMEOUT};
+    for (DWORD dwOption : options)
+        ::InternetSetOptionW(h, dwOption, &dwTimeout, sizeof(dwTimeout));
+}
+
+HINTERNET OpenSession()
+{
+    HINTERNET hSession = ::InternetOpenW(AgentName(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    if (!hSession)
+        return nullptr;
+    SetTimeouts(hSession);
+    DWORD dwZero = 0;
+    ::InternetSetOptionW(hSession, INTERNET_OPTION_RESET_URLCACHE_SESSION, &dwZero, sizeof(dwZero));
+    return hSession;
+}
+
+// Header lines joined by CR LF; the request convention once joined them with
+// a bare CR.
+CString HeaderLines(const CString& strHeader)
+{
+    CString strOut;
+    const int nLength = strHeader.GetLength();
+    for (int i = 0; i < nLength; ++i)
+    {
+        wchar_t ch = strHeader[i];
+        strOut += ch;
+        if (ch == L'\r' && (i + 1 >= nLength || strHeader[i + 1] != L'\n'))
+            strOut += L'\n';
+    }
+    return strOut;
+}
+
+bool QueryStatus(HINTERNET hRequest, DWORD& dwStatus)
+{
+    DWORD dwSize = sizeof(dwStatus);
+    dwStatus = 0;
+    return ::HttpQueryInfoW(hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &dwStatus, &dwSize,
+                            nullptr) != FALSE;
+}
+
+// A connection closed before any status line: some WinINet builds report the
+// send as done with status 0. That is a failed exchange, never a result of 0.
+bool IsStatusLine(DWORD dwStatus)
+{
+    return dwStatus >= 100 && dwStatus <= 999;
+}
+
+bool QueryContentLength(HINTERNET hRequest, DWORD& dwLength)
+{
+    DWORD dwSize = sizeof(dwLength);
+    dwLength = 0;
+    return ::HttpQueryInfoW(hRequest, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &dwLength, &dwSize,
+                            nullptr) != FALSE;
+}
+
+CString QueryContentEncoding(HINTERNET hRequest)
+{
+    wchar_t szValue[256] = {};
+    DWORD dwSize = sizeof(szValue) - sizeof(wchar_t);
+    if (!::HttpQueryInfoW(hRequest, HTTP_QUERY_CONTENT_ENCODING, szValue, &dwSize, nullptr))
+        return CString();
+    return CString(szValue, (int)(dwSize / sizeof(wchar_t)));
+}
+
+// Reads up to Content-Length bytes (to the end when there is none), in pieces
+// of at most 2048 bytes, stopping at the first empty read.
+int ReadBody(HINTERNET hRequest, std::string& body, DWORD& dwError)
+{
+    body.clear();
+    DWORD dwLength = 0;
+    bool bHaveLength = QueryContentLength(hRequest, dwLength);
+    if (bHaveLength && dwLength > (DWORD)HTTP_MAX_BODY)
+        return READ_TOO_LARGE;
+    if (bHaveLength)
+        body.reserve(dwLength);
+    DWORD dwRemaining = bHaveLength ? dwLength : (DWORD)HTTP_MAX_BODY + 1;
+    char buf[HTTP_READ_PIECE];
+    while (dwRemaining > 0)
+    {
+        DWORD dwWant = dwRemaining < HTTP_READ_PIECE ? dwRemaining : HTTP_READ_PIECE;
+        DWORD dwRead = 0;
+        if (!::InternetReadFile(hRequest, buf, dwWant, &dwRead))
+        {
+            dwError = ::GetLastError();
+            return READ_NET_FAILED;
+        }
+        if (dwRead == 0)
+            break;
+        body.append(buf, dwRead);
+        dwRemaining -= dwRead;
+    }
+    if (body.size() > (size_t)HTTP_MAX_BODY)
+        return READ_TOO_LARGE;
+    return READ_OK;
+}
+
+// The body as text: inflated when gzip-encoded, then from UTF-8. Returns 0
+// (strText set) or 10 (no text; strText untouched).
+int DecodeBody(const std::string& body, const CString& strEncoding, CString& strText)
+{
+    CString strCoding(strEncoding);
+    strCoding.Trim();
+    const std::string* pBytes = &body;
+    std::string inflated;
+    if (!body.empty() && strCoding.CompareNoCase(L"gzip") == 0)
+    {
+        if (GzipInflate(reinterpret_cast<const unsigned char*>(body.data()), (int)body.size(), inflated) != 0)
+            return 10;
+        pBytes = &inflated;
+    }
+    if (pBytes->empty())
+    {
+        strText.Empty();
+        return 0;
+    }
+    CString strConverted = CodePageToWide(pBytes->data(), (int)pBytes->size(), CP_UTF8);
+    if (strConverted.IsEmpty())
+        return 10;
+    strText = strConverted;
+    return 0;
+}
+
+const wchar_t* VerbName(int nVerb)
+{
+    switch (nVerb)
+    {
+    case HTTP_VERB_POST:
+        return L"POST";
+    case HTTP_VERB_GET:
+        return L"GET";
+    case HTTP_VERB_HEAD:
+        return L"HEAD";
+    case HTTP_VERB_PUT:
+        return L"PUT";
+    case HTTP_VERB_LINK:
+        return L"LINK";
+    case HTTP_VERB_DELETE:
+        return L"DELETE";
+    case HTTP_VERB_UNLINK:
+        return L"UNLINK";
+    default:
+        return nullptr;
+    }
+}
+
+// One GET exchange up to the status line, shared by HttpGet and
+// HttpDownloadFile. Returns 0 with the status, or the result code.
+int OpenGet(const CString& strUrl, const CString& strHeader, CInternetHandle& hSession, CInternetHandle& hConnect,
+            CInternetHandle& hRequest, DWORD& dwStatus)
+{
+    UrlPartsInfo parts;
+    if (!CrackUrl(strUrl, parts))
+        return 1;
+    hSession = OpenSession();
+    if (!hSession.IsValid())
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return 1;
+    }
+    hConnect = ::InternetConnectW(hSession, parts.strHost, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP,
+                                  0, HTTP_CONTEXT);
+    if (!hConnect.IsValid())
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return 1;
+    }
+    SetTimeouts(hConnect);
+    DWORD dwFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_TRANSFER_BINARY;
+    if (parts.bSecure)
+        dwFlags |= INTERNET_FLAG_SECURE;
+    hRequest = ::HttpOpenRequestW(hConnect, L"GET", parts.strObject, nullptr, nullptr, nullptr, dwFlags,
+                                  HTTP_CONTEXT);
+    if (!hRequest.IsValid())
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return 1;
+    }
+    SetTimeouts(hRequest);
+    CString strLines = HeaderLines(strHeader);
+    if (!::HttpSendRequestW(hRequest, strLines.IsEmpty() ? nullptr : strLines.GetString(),
+                            (DWORD)strLines.GetLength(), nullptr, 0))
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return -1;
+    }
+    if (!QueryStatus(hRequest, dwStatus))
+        return 2;
+    if (!IsStatusLine(dwStatus))
+    {
+        LogNetworkFailure(strUrl, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        return -1;
+    }
+    return 0;
+}
+
+int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
+                 int nVerb)
+{
+    UrlPartsInfo parts;
+    if (!CrackUrl(strUrl, parts))
+        return 1;
+    CInternetHandle hSession(OpenSession());
+    if (!hSession.IsValid())
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return 1;
+    }
+    CInternetHandle hConnect(::InternetConnectW(hSession, parts.strHost, parts.nPort, nullptr, nullptr,
+                                                INTERNET_SERVICE_HTTP, 0, HTTP_CONTEXT));
+    if (!hConnect.IsValid())
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return 1;
+    }
+    SetTimeouts(hConnect);
+    const wchar_t* pszVerb = VerbName(nVerb);
+    if (!pszVerb)
+        return 3;
+    DWORD dwFlags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_AUTO_REDIRECT;
+    if (parts.bSecure)
+        dwFlags |= INTERNET_FLAG_SECURE;
+    CInternetHandle hRequest(::HttpOpenRequestW(hConnect, pszVerb, parts.strObject, L"HTTP/1.1", nullptr, nullptr,
+                                                dwFlags, HTTP_CONTEXT));
+    if (!hRequest.IsValid())
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return 3;
+    }
+    SetTimeouts(hRequest);
+    ::HttpAddRequestHeadersW(hRequest, g_strJsonContentType, (DWORD)-1, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+    ::HttpAddRequestHeadersW(hRequest, g_strAcceptAny, (DWORD)-1, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+    CString strLines = HeaderLines(strHeader);
+    if (!strLines.IsEmpty())
+        ::HttpAddRequestHeadersW(hRequest, strLines, (DWORD)strLines.GetLength(), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+
+    // The body is Base64 in quotes: plain ASCII in any code page.
+    std::string bytes = WideToCodePage(strBody.GetString(), strBody.GetLength(), CP_ACP);
+    if (bytes.empty() && !strBody.IsEmpty())
+        return 2;
+    if (!::HttpSendRequestW(hRequest, nullptr, 0, bytes.empty() ? nullptr : &bytes[0], (DWORD)bytes.size()))
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return -1;
+    }
+
+    DWORD dwStatus = 0;
+    if (!QueryStatus(hRequest, dwStatus))
+        return 4;
+    if (!IsStatusLine(dwStatus))
+    {
+        LogNetworkFailure(strUrl, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        return -1;
+    }
+    if (dwStatus != HTTP_STATUS_OK && dwStatus != HTTP_STATUS_BAD_REQUEST)
+        return (int)dwStatus;
+
+    CString strEncoding = QueryContentEncoding(hRequest);
+    std::string body;
+    DWORD dwError = 0;
+    int nRead = ReadBody(hRequest, body, dwError);
+    if (nRead == READ_NET_FAILED)
+    {
+        LogNetworkFailure(strUrl, dwError);
+        return -1;
+    }
+    if (nRead == READ_TOO_LARGE)
+        return 7;
+    int nText = DecodeBody(body, strEncoding, strReply);
+    return dwStatus == HTTP_STATUS_BAD_REQUEST ? 400 : nText;
+}
+
+int HttpGetImpl(const CString& strUrl, const CString& strHeader, CString& strReply)
+{
+    CInternetHandle hSession, hConnect, hRequest;
+    DWORD dwStatus = 0;
+    int nOpen = OpenGet(strUrl, strHeader, hSession, hConnect, hRequest, dwStatus);
+    if (nOpen != 0)
+        return nOpen;
+    if (dwStatus != HTTP_STATUS_OK)
+        return (int)dwStatus;
+    CString strEncoding = QueryContentEncoding(hRequest);
+    std::string body;
+    DWORD dwError = 0;
+    int nRead = ReadBody(hRequest, body, dwError);
+    if (nRead == READ_NET_FAILED)
+    {
+        LogNetworkFailure(strUrl, dwError);
+        return -1;
+    }
+    if (nRead == READ_TOO_LARGE)
+        return 4;
+    return DecodeBody(body, strEncoding, strReply);
+}
+
+class CFileHandle
+{
+public:
+    explicit CFileHandle(HANDLE h) : m_h(h) {}
+    ~CFileHandle()
+    {
+        if (m_h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_h);
+    }
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    bool IsValid() const { return m_h != INVALID_HANDLE_VALUE; }
+    operator HANDLE() const { return m_h; }
+
+private:
+    HANDLE m_h;
+};
+
+int HttpDownloadFileImpl(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress,
+                         void* pParam)
+{
+    CInternetHandle hSession, hConnect, hRequest;
+    DWORD dwStatus = 0;
+    int nOpen = OpenGet(strUrl, CString(), hSession, hConnect, hRequest, dwStatus);
+    if (nOpen != 0)
+        return nOpen;
+    if (dwStatus != HTTP_STATUS_OK)
+        return (int)dwStatus;
+    CFileHandle hFile(::CreateFileW(strPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!hFile.IsValid())
+        return 3;
+    DWORD dwLength = 0;
+    bool bHaveLength = QueryContentLength(hRequest, dwLength);
+    const int nTotal = bHaveLength ? (int)dwLength : 0;
+
+    int nReceived = 0;
+    char buf[HTTP_READ_PIECE];
+    for (;;)
+    {
+        DWORD dwRead = 0;
+        if (!::InternetReadFile(hRequest, buf, HTTP_READ_PIECE, &dwRead))
+        {
+            LogNetworkFailure(strUrl, ::GetLastError());
+            return -1;
+        }
+        if (dwRead == 0)
+            break;
+        DWORD dwWritten = 0;
+        if (!::WriteFile(hFile, buf, dwRead, &dwWritten, nullptr) || dwWritten != dwRead)
+            return 8;
+        nReceived += (int)dwRead;
+        if (pfnProgress)
+        {
+            int nAnswer = pfnProgress(nReceived, nTotal, pParam, 0);
+            if (nAnswer != 0)
+                return nAnswer;
+        }
+    }
+    if (bHaveLength && (DWORD)nReceived != dwLength)
+        return 6;
+    return 0;
+}
+} // namespace
+
+int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply, int nVerb)
+{
+    try
+    {
+        return HttpSendImpl(strUrl, strBody, strHeader, strReply, nVerb);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 7;
+    }
+    catch (...)
+    {
+        return -2;
+    }
+}
+
+int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply)
+{
+    try
+    {
+        return HttpGetImpl(strUrl, strHeader, strReply);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 4;
+    }
+    catch (...)
+    {
+        return -2;
+    }
+}
+
+int HttpDownloadFile(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress, void* pParam)
+{
+    try
+    {
+        return HttpDownloadFileImpl(strUrl, strPath, pfnProgress, pParam);
+    }
+    catch (...)
+    {
+        return -2;
+    }
+}
+
+void SetHttpTimeoutForTest(int nMilliseconds)
+{
+    g_nHttpTimeout = nMilliseconds > 0 ? nMilliseconds : HTTP_DEFAULT_TIMEOUT_MS;
+}

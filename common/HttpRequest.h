@@ -1,0 +1,68 @@
+// The HTTP transport: every exchange with the REST service, the update host
+// and the map service. Each call opens its own WinINet session, blocks the
+// calling thread until the exchange is over, keeps no state and never throws.
+// "https" URLs go over TLS with the certificate checks on; anything else is
+// plain HTTP to the URL's host and port.
+//
+// Results of HttpSend:
+//   0     status 200; the reply text holds the body (empty for an empty body)
+//   400   status 400; the reply text holds the body when it could be read
+//   other HTTP status: that status, nothing read
+//   1     the URL is not an http or https URL, or WinINet opened no
+//         session or connection (logged as below)
+//   2     the body cannot be converted to bytes
+//   3     WinINet opened no request (logged), or the verb is unknown
+//   4     the status cannot be read
+//   7     the body is larger than HTTP_MAX_BODY (or no memory for it)
+//   10    the body yields no text: a gzip body that does not inflate (its
+//         bytes are never passed on; the reply text is left as it was)
+//   -1    the network failed (refused, reset, timed out, closed without a
+//         reply); one log line "网络访问失败<URL without query> <message>",
+//         the message being the system's text for the WinINet error
+//   -2    any other failure inside
+// Results of HttpGet: 0, an HTTP status other than 200 (nothing read, 400
+//   included), 1 (URL or connection), 2 (status unreadable), 4 (body too
+//   large), 10, -1, -2 as above.
+// Results of HttpDownloadFile: 0 (the whole body is in the file), an HTTP
+//   status other than 200, 1, 2 as HttpGet, 3 (the target file cannot be
+//   created), 6 (fewer bytes arrived than Content-Length announced), 8 (a
+//   write to the file failed), -1, -2, or the callback's non-zero answer.
+//   The partly written file stays in place after a failure.
+// A body without Content-Length (chunked) is read to its end.
+#pragma once
+
+#include "mfc/Afx.h"
+
+// Verb numbers of HttpSend (the class library's numbering).
+enum
+{
+    HTTP_VERB_POST = 0,
+    HTTP_VERB_GET = 1,
+    HTTP_VERB_HEAD = 2,
+    HTTP_VERB_PUT = 3,
+    HTTP_VERB_LINK = 4,
+    HTTP_VERB_DELETE = 5,
+    HTTP_VERB_UNLINK = 6,
+};
+
+// Connect, send and receive time-out of every call.
+const int HTTP_DEFAULT_TIMEOUT_MS = 15000;
+// Largest reply body that HttpSend and HttpGet read into memory.
+const int HTTP_MAX_BODY = 64 * 1024 * 1024;
+
+// Progress of HttpDownloadFile: bytes so far, Content-Length (0 when the
+// reply has none), the caller's pointer, 0. Non-zero stops the download and
+// becomes its result.
+typedef int (*HttpProgressCallback)(int nReceived, int nTotal, void* pParam, int nReserved);
+
+// strHeader: extra request header lines (CR LF between them; a bare CR is
+// sent as CR LF), empty for none. nVerb: HTTP_VERB_POST or HTTP_VERB_PUT.
+int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
+             int nVerb);
+int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply);
+int HttpDownloadFile(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress,
+                     void* pParam);
+
+// Test seam: the time-out of later calls in milliseconds; 0 restores
+// HTTP_DEFAULT_TIMEOUT_MS.
+void SetHttpTimeoutForTest(int nMilliseconds);

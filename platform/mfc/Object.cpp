@@ -1,0 +1,3 @@
+#include "mfc/Object.h"
+
+const CRuntimeClass CObject::classCObject = {"CObject", (int)sizeof(CObject), nullptr, nullptr};

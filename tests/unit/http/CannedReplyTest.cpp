@@ -1,0 +1,111 @@
+// Replies the stand-in service never sends, from a canned loopback server:
+// header case, bodies that do not inflate, bodies past the memory cap.
+#include "HttpFixture.h"
+#include "CannedHttpServer.h"
+#include "common/GzipInflate.h"
+
+namespace
+{
+std::string Reply(const char* pszStatus, const std::string& headers, const std::string& body)
+{
+    return std::string("HTTP/1.1 ") + pszStatus + "\r\n" + headers + "Content-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+int SendTo(const CCannedHttpServer& server, CString& strReply)
+{
+    return HttpSend(server.Url(L"/x"), L"\"abc\"", CString(), strReply, HTTP_VERB_POST);
+}
+
+int GetFrom(const CCannedHttpServer& server, CString& strReply)
+{
+    return HttpGet(server.Url(L"/x"), CString(), strReply);
+}
+} // namespace
+
+TEST_F(CHttpTest, GzipEncodingMatchesWithoutRegardToCase)
+{
+    const std::string text = U8(L"{\"Message\":\"货运险限时优惠\"}");
+    for (const char* pszCoding : {"GZIP", "Gzip", "gzip"})
+    {
+        SCOPED_TRACE(pszCoding);
+        CCannedHttpServer server(Reply("200 OK", std::string("Content-Encoding: ") + pszCoding + "\r\n",
+                                       GzipBytes(text)));
+        ASSERT_TRUE(server.Start());
+        CString strReply;
+        EXPECT_EQ(SendTo(server, strReply), 0);
+        EXPECT_EQ(U8(strReply), text);
+        strReply.Empty();
+        EXPECT_EQ(GetFrom(server, strReply), 0);
+        EXPECT_EQ(U8(strReply), text);
+    }
+}
+
+// A body that claims gzip but does not inflate gives no text (10), never the
+// compressed bytes or a cut text.
+TEST_F(CHttpTest, BodyThatDoesNotInflateGivesTen)
+{
+    std::string gz = GzipBytes(std::string(5000, 'x'));
+    struct BadBodyInfo
+    {
+        const char* pszName;
+        std::string body;
+    } cases[] = {
+        {"not gzip", "plain text, not compressed"},
+        {"cut stream", gz.substr(0, gz.size() / 2)},
+    };
+    for (const BadBodyInfo& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CCannedHttpServer ok(Reply("200 OK", "Content-Encoding: gzip\r\n", c.body));
+        ASSERT_TRUE(ok.Start());
+        CString strReply = L"untouched";
+        EXPECT_EQ(SendTo(ok, strReply), 10);
+        EXPECT_EQ(GetFrom(ok, strReply), 10);
+        EXPECT_EQ(strReply, L"untouched");
+
+        CCannedHttpServer refused(Reply("400 Bad Request", "Content-Encoding: gzip\r\n", c.body));
+        ASSERT_TRUE(refused.Start());
+        EXPECT_EQ(SendTo(refused, strReply), 400);
+        EXPECT_EQ(strReply, L"untouched");
+    }
+}
+
+TEST_F(CHttpTest, BodyPastTheCapIsRefused)
+{
+    // Announced: nothing is read.
+    CCannedHttpServer announced("HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(announced.Start());
+    CString strReply = L"untouched";
+    EXPECT_EQ(SendTo(announced, strReply), 7);
+    EXPECT_EQ(GetFrom(announced, strReply), 4);
+    EXPECT_EQ(strReply, L"untouched");
+
+    // Chunked: read up to the cap, then refused.
+    CCannedHttpServer chunked([](SOCKET s) {
+        CCannedHttpServer::SendAll(s, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        const std::string piece(1024 * 1024, 'a');
+        char szSize[32];
+        sprintf(szSize, "%x\r\n", (unsigned)piece.size());
+        for (int i = 0; i < HTTP_MAX_BODY / (int)piece.size() + 1; ++i)
+            if (!CCannedHttpServer::SendAll(s, szSize + piece + "\r\n"))
+                return;
+        CCannedHttpServer::SendAll(s, "0\r\n\r\n");
+    });
+    ASSERT_TRUE(chunked.Start());
+    EXPECT_EQ(SendTo(chunked, strReply), 7);
+    EXPECT_EQ(GetFrom(chunked, strReply), 4);
+    EXPECT_EQ(strReply, L"untouched");
+}
+
+TEST_F(CHttpTest, EmptyGzipBodyIsEmptySuccess)
+{
+    CCannedHttpServer server(Reply("200 OK", "Content-Encoding: gzip\r\n", ""));
+    ASSERT_TRUE(server.Start());
+    CString strReply = L"untouched";
+    EXPECT_EQ(SendTo(server, strReply), 0);
+    EXPECT_TRUE(strReply.IsEmpty());
+    strReply = L"untouched";
+    EXPECT_EQ(GetFrom(server, strReply), 0);
+    EXPECT_TRUE(strReply.IsEmpty());
+}

@@ -1,0 +1,96 @@
+#include "HttpFixture.h"
+#include "common/RequestCodec.h"
+#include "common/TextConvert.h"
+
+#include <json/json.h>
+
+void CHttpTest::SetUp()
+{
+    ASSERT_TRUE(CFakePlatform::Available()) << "the test needs its stand-in service (KV_TEST_BASE)";
+    ASSERT_TRUE(CFakePlatform::Reset());
+    DeleteCommonData(false);
+    m_strDir = MakeTestDir(L"http");
+    SetExeDirOverride(m_strDir);
+}
+
+void CHttpTest::TearDown()
+{
+    SetHttpTimeoutForTest(0);
+    DeleteCommonData(false);
+    SetExeDirOverride(CString());
+}
+
+std::vector<CString> CHttpTest::LogLines()
+{
+    std::string bytes = ReadFileBytes(GetCommonData()->GetLogFileName());
+    CString strText = CodePageToWide(bytes.data(), (int)bytes.size(), 936);
+    std::vector<CString> lines;
+    int nStart = 0;
+    for (;;)
+    {
+        int nEnd = strText.Find(L"\r\n", nStart);
+        if (nEnd < 0)
+            break;
+        lines.push_back(strText.Mid(nStart, nEnd - nStart));
+        nStart = nEnd + 2;
+    }
+    EXPECT_EQ(nStart, strText.GetLength()) << "every log line ends in CR LF";
+    return lines;
+}
+
+void CHttpTest::ExpectOneFailureLine(const std::vector<CString>& before, const CString& strUrl)
+{
+    std::vector<CString> after = LogLines();
+    ASSERT_EQ(after.size(), before.size() + 1) << "one new log line";
+    const CString& strLine = after.back();
+    int nQuery = strUrl.Find(L'?');
+    CString strBare = nQuery >= 0 ? strUrl.Left(nQuery) : strUrl;
+    // "[time] 网络访问失败<url> <message>"
+    CString strPrefix = L"] 网络访问失败" + strBare + L" ";
+    int nAt = strLine.Find(strPrefix);
+    EXPECT_GT(nAt, 0) << U8(strLine);
+    EXPECT_EQ(strLine.Left(1), L"[");
+    if (nAt > 0)
+    {
+        EXPECT_GT(strLine.GetLength(), nAt + strPrefix.GetLength()) << "the system's message follows the URL";
+    }
+    if (nQuery >= 0)
+    {
+        EXPECT_LT(strLine.Find(strUrl.Mid(nQuery)), 0) << "query in the log: " << U8(strLine);
+        EXPECT_LT(strLine.Find(L"?"), 0) << U8(strLine);
+    }
+}
+
+bool CHttpTest::Login(SessionInfo& session)
+{
+    Json::Value req(Json::objectValue);
+    req["app_id"] = 2;
+    req["app_version"] = "1.41";
+    req["login_type"] = 1;
+    req["phone"] = "13800138000";
+    req["verify"] = 1234;
+    req["verify_type"] = 0;
+    Json::StyledWriter writer;
+    CString strReply;
+    if (HttpSend(Url(L"auth/session"), EncryptForBody(writer.write(req), 0), CString(), strReply,
+                 HTTP_VERB_POST) != 0)
+        return false;
+    Json::Value reply = ParseJson(U8(strReply));
+    if (!reply.isObject() || !reply["user_id"].isInt() || !reply["token"].isString())
+        return false;
+    session.user_id = reply["user_id"].asInt();
+    session.token = FromUtf8String(reply["token"].asString());
+    return true;
+}
+
+Json::Value CHttpTest::RecordedAt(const char* pszPath)
+{
+    Json::Value all = CFakePlatform::Requests();
+    Json::Value out(Json::arrayValue);
+    if (!all.isArray())
+        return out;
+    for (const Json::Value& rec : all)
+        if (rec["path"].asString() == pszPath)
+            out.append(rec);
+    return out;
+}

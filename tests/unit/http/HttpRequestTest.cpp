@@ -1,0 +1,312 @@
+// HttpSend and HttpGet against the stand-in service: what arrives there, what
+// comes back, and every fault the service can inject.
+#include "HttpFixture.h"
+#include "CannedHttpServer.h"
+#include "common/RequestCodec.h"
+#include "common/TextConvert.h"
+
+#include <json/json.h>
+
+#include <functional>
+
+namespace
+{
+const char g_strMalformedBody[] = "{\"count\":3,\"items\":[{";
+
+std::string StyledJson(const Json::Value& value)
+{
+    Json::StyledWriter writer;
+    return writer.write(value);
+}
+
+CString VerifyBody()
+{
+    Json::Value req(Json::objectValue);
+    req["CommonStr"] = "13800138000";
+    return EncryptForBody(StyledJson(req), 0);
+}
+
+CString SearchBody()
+{
+    Json::Value req(Json::objectValue);
+    req["before_order_id"] = 0;
+    req["from_no"] = 0;
+    req["need_after"] = 0;
+    req["to_no"] = "0";
+    return EncryptForBody(StyledJson(req), 0);
+}
+} // namespace
+
+TEST_F(CHttpTest, PostSendsDecryptableBodyAndFixedHeaders)
+{
+    CString strReply;
+    ASSERT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST), 0);
+    Json::Value reply = ParseJson(U8(strReply));
+    EXPECT_EQ(reply["Message"].asString(), U8(L"验证码已发送，请注意查收短信"));
+
+    Json::Value recs = RecordedAt("/auth/verify");
+    ASSERT_EQ(recs.size(), 1u);
+    const Json::Value& rec = recs[0];
+    EXPECT_EQ(rec["method"].asString(), "POST");
+    EXPECT_TRUE(rec["decryptOk"].asBool());
+    EXPECT_EQ(rec["data"]["CommonStr"].asString(), "13800138000");
+    EXPECT_EQ(rec["headers"]["content-type"].asString(), "application/json; charset=utf-8");
+    EXPECT_EQ(rec["headers"]["accept"].asString(), "*/*");
+    EXPECT_FALSE(rec["headers"].isMember("authorization"));
+    // The body is the quoted cipher text, byte for byte.
+    EXPECT_EQ(FromUtf8String(rec["body"].asString()), VerifyBody());
+}
+
+TEST_F(CHttpTest, SignedInPostCarriesBothHeaderLinesAndGetsGzip)
+{
+    SessionInfo session;
+    ASSERT_TRUE(Login(session));
+    CString strHeader = GetCommonData()->MakeAuthHeader(session);
+
+    CString strReply;
+    ASSERT_EQ(HttpSend(Url(L"order/search"), SearchBody(), strHeader, strReply, HTTP_VERB_POST), 0);
+    Json::Value reply = ParseJson(U8(strReply));
+    ASSERT_TRUE(reply.isObject()) << U8(strReply);
+    EXPECT_GT(reply["count"].asInt(), 0);
+    EXPECT_EQ(reply["items"].size(), (unsigned)reply["count"].asInt());
+
+    Json::Value recs = RecordedAt("/order/search");
+    ASSERT_EQ(recs.size(), 1u);
+    const Json::Value& headers = recs[0]["headers"];
+    std::string strCredentials = std::to_string(session.user_id) + ":" + ToUtf8String(session.token);
+    EXPECT_EQ(headers["authorization"].asString(), "Basic " + ToUtf8String(EncodeBase64(FromUtf8String(strCredentials))));
+    EXPECT_EQ(headers["accept-encoding"].asString(), "gzip, deflate, sdch");
+    EXPECT_EQ(headers["content-type"].asString(), "application/json; charset=utf-8");
+    EXPECT_EQ(headers["accept"].asString(), "*/*");
+    EXPECT_TRUE(recs[0]["decryptOk"].asBool());
+    EXPECT_EQ(recs[0]["data"]["to_no"].asString(), "0");
+
+    // The same request through plain WinINet: the service did answer in gzip.
+    std::string raw;
+    std::string body = ToAnsiString(SearchBody());
+    ASSERT_EQ(CFakePlatform::Raw(L"POST", L"/order/search", body, raw, strHeader), 200);
+    ASSERT_GE(raw.size(), 2u);
+    EXPECT_EQ((unsigned char)raw[0], 0x1f);
+    EXPECT_EQ((unsigned char)raw[1], 0x8b);
+}
+
+TEST_F(CHttpTest, PutReachesServiceAndReadsUnicodeReply)
+{
+    SessionInfo session;
+    ASSERT_TRUE(Login(session));
+    Json::Value req(Json::objectValue);
+    req["CommonStr"] = "abc12345";
+    CString strReply;
+    ASSERT_EQ(HttpSend(Url(L"profile/userpass"), EncryptForBody(StyledJson(req), 0),
+                       GetCommonData()->MakeAuthHeader(session), strReply, HTTP_VERB_PUT),
+              0);
+    EXPECT_EQ(ParseJson(U8(strReply))["Message"].asString(), U8(L"密码设置成功"));
+
+    Json::Value recs = RecordedAt("/profile/userpass");
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0]["method"].asString(), "PUT");
+    EXPECT_TRUE(recs[0]["decryptOk"].asBool());
+    EXPECT_EQ(recs[0]["data"]["CommonStr"].asString(), "abc12345");
+}
+
+TEST_F(CHttpTest, HeaderLinesJoinedByBareCarriageReturnArriveSeparately)
+{
+    CString strReply;
+    CString strHeader = L"X-First: one\rX-Second: two";
+    ASSERT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), strHeader, strReply, HTTP_VERB_POST), 0);
+    ASSERT_EQ(HttpGet(Url(L"pc/upgrade/upgrade.json"), strHeader, strReply), 0);
+    for (const char* pszPath : {"/auth/verify", "/pc/upgrade/upgrade.json"})
+    {
+        Json::Value recs = RecordedAt(pszPath);
+        ASSERT_EQ(recs.size(), 1u) << pszPath;
+        EXPECT_EQ(recs[0]["headers"]["x-first"].asString(), "one") << pszPath;
+        EXPECT_EQ(recs[0]["headers"]["x-second"].asString(), "two") << pszPath;
+    }
+}
+
+TEST_F(CHttpTest, GetInflatesGzipReplyOnlyWhenAsked)
+{
+    CString strPlain, strInflated;
+    ASSERT_EQ(HttpGet(Url(L"pc/upgrade/upgrade.json"), CString(), strPlain), 0);
+    ASSERT_EQ(HttpGet(Url(L"pc/upgrade/upgrade.json"), L"Accept-Encoding: gzip, deflate, sdch", strInflated), 0);
+    EXPECT_FALSE(strPlain.IsEmpty());
+    EXPECT_EQ(strInflated, strPlain);
+    EXPECT_TRUE(ParseJson(U8(strInflated)).isMember("FileList"));
+
+    SessionInfo session;
+    ASSERT_TRUE(Login(session));
+    CString strViews;
+    ASSERT_EQ(HttpGet(Url(L"sys/views"), GetCommonData()->MakeAuthHeader(session), strViews), 0);
+    Json::Value views = ParseJson(U8(strViews));
+    EXPECT_EQ(views["count"].asInt(), 3);
+    EXPECT_EQ(views["items"][0]["view_title"].asString(), U8(L"物流Vantrel 新版上线，抢单更快更稳"));
+}
+
+TEST_F(CHttpTest, Status400GivesTextToSendButNotToGet)
+{
+    Json::Value fault;
+    fault["kind"] = "status";
+    fault["status"] = 400;
+    fault["count"] = 2;
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+
+    CString strReply = L"untouched";
+    EXPECT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST), 400);
+    EXPECT_EQ(ParseJson(U8(strReply))["Message"].asString(), U8(L"服务器繁忙，请稍后再试"));
+
+    strReply = L"untouched";
+    EXPECT_EQ(HttpGet(Url(L"pc/upgrade/upgrade.json"), CString(), strReply), 400);
+    EXPECT_EQ(strReply, L"untouched");
+}
+
+TEST_F(CHttpTest, Status401GivesNoText)
+{
+    CString strReply = L"untouched";
+    EXPECT_EQ(HttpSend(Url(L"order/search"), SearchBody(), CString(), strReply, HTTP_VERB_POST), 401);
+    EXPECT_EQ(strReply, L"untouched");
+    EXPECT_EQ(HttpGet(Url(L"profile"), CString(), strReply), 401);
+    EXPECT_EQ(strReply, L"untouched");
+    EXPECT_TRUE(LogLines().empty()) << "a refusal is no network failure";
+}
+
+// Every fault the service injects, through both functions. The URLs carry a
+// query that must never reach the log.
+TEST_F(CHttpTest, InjectedFaults)
+{
+    SetHttpTimeoutForTest(1500);
+    const CString strSendUrl = Url(L"auth/verify?param=SEND-SECRET");
+    const CString strGetUrl = Url(L"pc/upgrade/upgrade.json?key=GET-SECRET");
+    CString strSendText, strGetText;
+    ASSERT_EQ(HttpSend(strSendUrl, VerifyBody(), CString(), strSendText, HTTP_VERB_POST), 0);
+    ASSERT_EQ(HttpGet(strGetUrl, CString(), strGetText), 0);
+    const CString strGzipHeader = L"Accept-Encoding: gzip";
+
+    struct FaultCaseInfo
+    {
+        const char* pszName;
+        std::function<void(Json::Value&)> fnFault;
+        const wchar_t* pszHeader;
+        int nSend;           // expected result of HttpSend
+        int nGet;            // expected result of HttpGet
+        const char* pszText; // expected text: "=" the normal reply, "*" untouched, else literal
+        bool bLogged;
+    };
+    const FaultCaseInfo cases[] = {
+        {"status 500", [](Json::Value& f) { f["kind"] = "status"; f["status"] = 500; }, L"", 500, 500, "*", false},
+        {"empty 200", [](Json::Value& f) { f["kind"] = "status"; f["status"] = 200; }, L"", 0, 0, "", false},
+        {"malformed", [](Json::Value& f) { f["kind"] = "malformed"; }, L"", 0, 0, g_strMalformedBody, false},
+        {"null", [](Json::Value& f) { f["kind"] = "null"; }, L"", 0, 0, "null", false},
+        {"chunked", [](Json::Value& f) { f["kind"] = "chunked"; }, L"", 0, 0, "=", false},
+        {"chunked gzip", [](Json::Value& f) { f["kind"] = "chunked"; }, strGzipHeader, 0, 0, "=", false},
+        // WinINet sends once more on a fresh connection when a reused one is
+        // dropped before the reply, so the reset hits both tries.
+        {"reset", [](Json::Value& f) { f["kind"] = "reset"; f["count"] = 2; }, L"", -1, -1, "*", true},
+        {"delay", [](Json::Value& f) { f["kind"] = "delay"; f["ms"] = 10000; }, L"", -1, -1, "*", true},
+    };
+    for (const FaultCaseInfo& c : cases)
+    {
+        for (int bGet = 0; bGet < 2; ++bGet)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (bGet ? " / HttpGet" : " / HttpSend"));
+            ASSERT_TRUE(CFakePlatform::Reset()); // no fault left from the case before
+            Json::Value fault(Json::objectValue);
+            c.fnFault(fault);
+            ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+            std::vector<CString> before = LogLines();
+            CString strReply = L"untouched";
+            int nResult = bGet ? HttpGet(strGetUrl, c.pszHeader, strReply)
+                               : HttpSend(strSendUrl, VerifyBody(), c.pszHeader, strReply, HTTP_VERB_POST);
+            EXPECT_EQ(nResult, bGet ? c.nGet : c.nSend);
+            std::string strWant = c.pszText;
+            if (strWant == "=")
+                EXPECT_EQ(strReply, bGet ? strGetText : strSendText);
+            else if (strWant == "*")
+                EXPECT_EQ(strReply, L"untouched");
+            else
+                EXPECT_EQ(U8(strReply), strWant);
+            if (c.bLogged)
+                ExpectOneFailureLine(before, bGet ? strGetUrl : strSendUrl);
+            else
+                EXPECT_EQ(LogLines().size(), before.size());
+        }
+    }
+}
+
+// The service announces the whole length, sends half and closes the
+// connection: WinINet reports the short body as the end of the data, so the
+// text holds what arrived.
+TEST_F(CHttpTest, TruncatedBodyGivesWhatArrived)
+{
+    CString strFull;
+    ASSERT_EQ(HttpGet(Url(L"pc/upgrade/upgrade.json"), CString(), strFull), 0);
+    std::string full = U8(strFull);
+
+    Json::Value fault;
+    fault["kind"] = "truncate";
+    fault["count"] = 2;
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    CString strReply = L"untouched";
+    int nGet = HttpGet(Url(L"pc/upgrade/upgrade.json"), CString(), strReply);
+    std::string got = U8(strReply);
+    EXPECT_EQ(nGet, 0);
+    EXPECT_EQ(got, full.substr(0, full.size() / 2));
+
+    strReply = L"untouched";
+    int nSend = HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST);
+    EXPECT_EQ(nSend, 0);
+    EXPECT_FALSE(strReply.IsEmpty());
+    EXPECT_NE(strReply, L"untouched");
+}
+
+TEST_F(CHttpTest, RefusedPortFailsWithOneLogLineEach)
+{
+    CString strUrl;
+    strUrl.Format(L"http://127.0.0.1:%d/auth/verify?param=REFUSED-SECRET", CCannedHttpServer::UnusedPort());
+    CString strReply = L"untouched";
+    std::vector<CString> before = LogLines();
+    EXPECT_EQ(HttpSend(strUrl, VerifyBody(), CString(), strReply, HTTP_VERB_POST), -1);
+    ExpectOneFailureLine(before, strUrl);
+    before = LogLines();
+    EXPECT_EQ(HttpGet(strUrl, CString(), strReply), -1);
+    ExpectOneFailureLine(before, strUrl);
+    before = LogLines();
+    EXPECT_EQ(HttpDownloadFile(strUrl, m_strDir + L"refused.bin", nullptr, nullptr), -1);
+    ExpectOneFailureLine(before, strUrl);
+    EXPECT_EQ(strReply, L"untouched");
+    EXPECT_FALSE(FileExists(m_strDir + L"refused.bin"));
+}
+
+// An https URL is sent over TLS: the plain-HTTP service cannot answer it, and
+// it never sees a request in the clear.
+TEST_F(CHttpTest, HttpsSchemeIsHonoured)
+{
+    CString strHttps = Url(L"auth/verify");
+    strHttps.Replace(L"http://", L"https://");
+    ASSERT_EQ(strHttps.Left(8), L"https://");
+    CString strReply = L"untouched";
+    EXPECT_EQ(HttpSend(strHttps, VerifyBody(), CString(), strReply, HTTP_VERB_POST), -1);
+    EXPECT_EQ(HttpGet(strHttps, CString(), strReply), -1);
+    EXPECT_EQ(strReply, L"untouched");
+    EXPECT_EQ(RecordedAt("/auth/verify").size(), 0u);
+    EXPECT_EQ(LogLines().size(), 2u);
+}
+
+TEST_F(CHttpTest, UnusableUrlsGiveOne)
+{
+    for (const wchar_t* pszUrl : {L"", L"not a url", L"ftp://127.0.0.1/file", L"http:///nohost"})
+    {
+        SCOPED_TRACE(U8(pszUrl));
+        CString strReply = L"untouched";
+        EXPECT_EQ(HttpSend(pszUrl, VerifyBody(), CString(), strReply, HTTP_VERB_POST), 1);
+        EXPECT_EQ(HttpGet(pszUrl, CString(), strReply), 1);
+        EXPECT_EQ(HttpDownloadFile(pszUrl, m_strDir + L"x.bin", nullptr, nullptr), 1);
+        EXPECT_EQ(strReply, L"untouched");
+    }
+}
+
+TEST_F(CHttpTest, UnknownVerbGivesThree)
+{
+    CString strReply;
+    EXPECT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, 42), 3);
+    EXPECT_EQ(RecordedAt("/auth/verify").size(), 0u);
+}
