@@ -7,6 +7,7 @@
 #include "common/Messages.h"
 #include "common/ProcessUtil.h"
 #include "common/RequestCodec.h"
+#include "common/TextConvert.h"
 #include "common/VersionUtil.h"
 
 #include <json/json.h>
@@ -71,6 +72,32 @@ bool IsMd5Text(const CString& str)
             return false;
     }
     return true;
+}
+
+// The relative path as it goes into the file's address: UTF-8 with percent
+// escapes for what a URL path cannot carry as it is (blanks, "%", "#",
+// characters outside ASCII); letters, digits and the usual punctuation stay.
+CString EscapeForUrl(const CString& strRelPath)
+{
+    static const char s_hex[] = "0123456789ABCDEF";
+    std::string strUtf8 = ToUtf8String(strRelPath);
+    CString strOut;
+    for (unsigned char ch : strUtf8)
+    {
+        bool bKeep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                     (ch && strchr("-._~!$&'()*+,;=:@\\/", ch));
+        if (bKeep)
+        {
+            strOut += (wchar_t)ch;
+        }
+        else
+        {
+            strOut += L'%';
+            strOut += (wchar_t)s_hex[ch >> 4];
+            strOut += (wchar_t)s_hex[ch & 0xF];
+        }
+    }
+    return strOut;
 }
 
 int KillEveryOtherClient(const CString&)
@@ -463,7 +490,7 @@ bool CUpgradeEngine::DoFileDownload(int* pbRestart, bool bCoreStep)
         const UpgradeFileInfo& it = m_fileList.GetNext(pos);
         CString strTarget = strDir + it.FileRelativePath;
         const CString strPreDownload = strTarget + g_strPreDownloadSuffix;
-        const CString strUrl = GetUpgradeFileUrl(it.FileRelativePath, m_strManifestUrl);
+        const CString strUrl = GetUpgradeFileUrl(EscapeForUrl(it.FileRelativePath), m_strManifestUrl);
 
         if (it.bBeDel)
         {

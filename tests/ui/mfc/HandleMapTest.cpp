@@ -5,6 +5,13 @@
 
 namespace
 {
+// A null pointer the compiler cannot see through, as GetDlgItem's would be.
+template <class T> T* Opaque(T* p)
+{
+    __asm__("" : "+r"(p));
+    return p;
+}
+
 HWND CreateForeignStatic(HWND hParent = nullptr)
 {
     return ::CreateWindowExW(0, L"STATIC", L"foreign", hParent ? WS_CHILD : WS_POPUP, 0, 0, 50, 20, hParent,
@@ -65,6 +72,26 @@ protected:
 
 BEGIN_MESSAGE_MAP(CTempProbeWnd, CPlainWnd)
     ON_MESSAGE(WM_TEST_ACTION, OnTestAction)
+END_MESSAGE_MAP()
+
+class CRefuseWnd : public CWnd
+{
+public:
+    bool m_bRefuseCreate = false;
+    bool m_bRefusePreCreate = false;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        return m_bRefusePreCreate ? FALSE : CWnd::PreCreateWindow(cs);
+    }
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs) { return m_bRefuseCreate ? -1 : CWnd::OnCreate(lpcs); }
+    void PostNcDestroy() override { LogEvent("PostNcDestroy"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRefuseWnd, CWnd)
+    ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 class CNoDialog : public CObject
@@ -161,9 +188,9 @@ TEST_F(MfcWin, SafeHandlesOnNullPointers)
     EXPECT_EQ(pMissing, nullptr);
     EXPECT_EQ(pMissing->GetSafeHwnd(), nullptr);
     EXPECT_EQ((HWND)*pMissing, nullptr);
-    CFont* pFont = nullptr;
+    CFont* pFont = Opaque<CFont>(nullptr);
     EXPECT_EQ(pFont->GetSafeHandle(), nullptr);
-    CDC* pDC = nullptr;
+    CDC* pDC = Opaque<CDC>(nullptr);
     EXPECT_EQ(pDC->GetSafeHdc(), nullptr);
     CMenu* pMenu = wnd.GetMenu();
     EXPECT_EQ(pMenu->GetSafeHmenu(), nullptr);
@@ -190,15 +217,17 @@ TEST_F(MfcWin, CodeCreatedControlGetsPreSubclassWindowBeforeItsCreate)
 
 TEST_F(MfcWin, CreationThatFailsLeavesNothingBehind)
 {
-    class CRefuseWnd : public CWnd
+    for (bool bRefuseCreate : {true, false})
     {
-    protected:
-        afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
-        void PostNcDestroy() override { LogEvent("PostNcDestroy"); }
-        DECLARE_MESSAGE_MAP()
-    };
-    // (the map of a local class is defined below through a helper)
-    SUCCEED();
+        g_events.clear();
+        CRefuseWnd wnd;
+        wnd.m_bRefuseCreate = bRefuseCreate;
+        wnd.m_bRefusePreCreate = !bRefuseCreate;
+        EXPECT_FALSE(wnd.CreateEx(0, nullptr, L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        EXPECT_EQ(wnd.m_hWnd, nullptr);
+        // Either way the object hears that it has no window (self-deleting objects clean up there).
+        EXPECT_EQ(JoinEvents(), "PostNcDestroy");
+    }
 }
 
 TEST_F(MfcWin, RegisteredWndClassIsReused)

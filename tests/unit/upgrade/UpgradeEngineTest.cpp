@@ -58,6 +58,14 @@ const std::vector<EngineScenario>& Scenarios()
          {{L"UPWRIGHT.exe", "updater-new"}, {L"a.txt", "new"}}, {{L"upwright.EXE", "updater-old"}}, nullptr, 1, 0,
          {{L"Upwright.exe", "updater-old"}, {L"a.txt", "new"}}, {"a.txt"}, L"", false},
 
+        {"mode2_names_with_blanks_percent_signs_and_chinese", UPGRADE_RUN_MODE_CLIENT_PARAM_RUN, "{}",
+         {{L"image\\skin\\btn close.png", "png"}, {L"image\\说明.txt", "说明"}, {L"x%41.txt", "percent"},
+          {L"a#b.txt", "hash"}},
+         {}, nullptr, 1, 0,
+         {{L"image\\skin\\btn close.png", "png"}, {L"image\\说明.txt", "说明"}, {L"x%41.txt", "percent"},
+          {L"a#b.txt", "hash"}},
+         {"a%23b.txt", "image/%E8%AF%B4%E6%98%8E.txt", "image/skin/btn%20close.png", "x%2541.txt"}, L"", false},
+
         {"mode2_renames_a_valid_pre_download_into_place", UPGRADE_RUN_MODE_CLIENT_PARAM_RUN,
          R"({"restart.dat":{"bRestart":true}})", {{L"restart.dat", "r-new"}},
          {{L"restart.dat", "r-old"}, {L"restart.dat.Kestavon", "r-new"}}, nullptr, 1, 0,

@@ -1,0 +1,388 @@
+// Dialogs: modal and modeless loops, the pre-translation walk, owners,
+// OK/Cancel/close routing, EndDialog, quit requests, data exchange.
+#include "MfcWinTest.h"
+
+namespace
+{
+void PostKey(HWND hWnd, UINT vk)
+{
+    ::PostMessageW(hWnd, WM_KEYDOWN, vk, 0x00000001);
+}
+
+// A child page (IDD_CHILD) whose edit logs keys as "page-edit".
+class CPageDlg : public CDialog
+{
+public:
+    CPageDlg() : CDialog(IDD_CHILD) {}
+    CRecordEdit m_edit{"page-edit"};
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN)
+            LogEvent("page:key%u", (unsigned)pMsg->wParam);
+        return CDialog::PreTranslateMessage(pMsg);
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_CHILD_EDIT, m_edit); }
+};
+
+// The stand-in main window (IDD_HOST), run modeless with RunModalLoop like the client's.
+class CHostDlg : public CDialog
+{
+public:
+    CHostDlg() : CDialog(IDD_HOST) {}
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN)
+            LogEvent("host:key%u", (unsigned)pMsg->wParam);
+        return CDialog::PreTranslateMessage(pMsg);
+    }
+    std::function<void()> m_pfnAction;
+
+protected:
+    afx_msg LRESULT OnTestEnd(WPARAM wParam, LPARAM)
+    {
+        EndModalLoop((int)wParam);
+        return 0;
+    }
+    afx_msg LRESULT OnTestAction(WPARAM, LPARAM)
+    {
+        if (m_pfnAction)
+            m_pfnAction();
+        return 0;
+    }
+    afx_msg void OnTimer(UINT_PTR nIDEvent)
+    {
+        if (nIDEvent == IDT_WATCHDOG)
+            EndModalLoop(KV_TIMED_OUT);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHostDlg, CDialog)
+    ON_MESSAGE(WM_TEST_END, OnTestEnd)
+    ON_MESSAGE(WM_TEST_ACTION, OnTestAction)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// Runs the host's loop as the client runs its main window's, with a watchdog.
+int RunHostLoop(CHostDlg& host)
+{
+    host.SetTimer(IDT_WATCHDOG, 10000);
+    int nResult = host.RunModalLoop();
+    host.KillTimer(IDT_WATCHDOG);
+    return nResult;
+}
+} // namespace
+
+// ---- modal dialogs -------------------------------------------------------------------------
+
+struct ModalCase
+{
+    const char* pszName;
+    std::function<void(CBasicDlg*)> pfnInit;
+    bool bSwallow;
+    INT_PTR nResult;
+    const char* pszEvents;
+};
+
+TEST_F(MfcWin, ModalLoopRoutesOkCancelCloseAndKeys)
+{
+    auto editOf = [](CBasicDlg* p) { return ::GetDlgItem(p->m_hWnd, IDC_EDIT); };
+    const ModalCase cases[] = {
+        {"IDOK command", [](CBasicDlg* p) { p->PostMessage(WM_COMMAND, IDOK); }, false, IDOK, "OnOK"},
+        {"IDCANCEL command", [](CBasicDlg* p) { p->PostMessage(WM_COMMAND, IDCANCEL); }, false, IDCANCEL, "OnCancel"},
+        {"WM_CLOSE", [](CBasicDlg* p) { p->PostMessage(WM_CLOSE); }, false, IDCANCEL, "OnCancel"},
+        {"OK button click", [](CBasicDlg* p) { ::PostMessageW(::GetDlgItem(p->m_hWnd, IDOK), BM_CLICK, 0, 0); }, false,
+         IDOK, "OnOK"},
+        // Keys: the focus window's PreTranslateMessage, then the dialog's, then IsDialogMessage.
+        {"Enter", [&](CBasicDlg* p) { PostKey(editOf(p), VK_RETURN); }, false, IDOK, "edit:key13 dlg:key13 OnOK"},
+        {"Escape", [&](CBasicDlg* p) { PostKey(editOf(p), VK_ESCAPE); }, false, IDCANCEL,
+         "edit:key27 dlg:key27 OnCancel"},
+        // A dialog that swallows Enter and Escape stays open until it ends itself.
+        {"swallowed keys",
+         [&](CBasicDlg* p) {
+             PostKey(editOf(p), VK_RETURN);
+             PostKey(editOf(p), VK_ESCAPE);
+             p->PostMessage(WM_TEST_END, 42);
+         },
+         true, 42, "edit:key13 dlg:key13 edit:key27 dlg:key27"},
+    };
+    CPlainWnd owner;
+    ASSERT_TRUE(owner.CreatePlain(L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    for (const ModalCase& c : cases)
+    {
+        g_events.clear();
+        CBasicDlg dlg(&owner);
+        dlg.m_pfnInit = c.pfnInit;
+        dlg.m_bSwallowKeys = c.bSwallow;
+        EXPECT_EQ(dlg.DoModal(), c.nResult) << c.pszName;
+        EXPECT_EQ(JoinEvents(), c.pszEvents) << c.pszName;
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << c.pszName << ": DoModal destroys the window";
+        EXPECT_EQ(dlg.m_hOwnerAtInit, owner.m_hWnd) << c.pszName;
+        EXPECT_FALSE(dlg.m_bOwnerEnabledAtInit) << c.pszName << ": the owner is disabled while the dialog runs";
+        EXPECT_TRUE(owner.IsWindowEnabled()) << c.pszName << ": and enabled again afterwards";
+    }
+    owner.DestroyWindow();
+}
+
+TEST_F(MfcWin, OkExchangesTheControlsIntoTheMembers)
+{
+    CBasicDlg dlg;
+    dlg.m_strText = L"起始";
+    dlg.m_nCheck = BST_CHECKED;
+    dlg.m_nNumber = 12;
+    CString strLoaded;
+    int nLoadedCheck = -1;
+    dlg.m_pfnInit = [&](CBasicDlg* p) {
+        // OnInitDialog ran UpdateData(FALSE): the controls show the members.
+        p->GetDlgItemText(IDC_EDIT, strLoaded);
+        nLoadedCheck = (int)p->IsDlgButtonChecked(IDC_CHECK);
+        p->SetDlgItemText(IDC_EDIT, L"输入的文字");
+        p->CheckDlgButton(IDC_CHECK, BST_UNCHECKED);
+        p->SetDlgItemText(IDC_NUMBER, L" -35 ");
+        p->PostMessage(WM_COMMAND, IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(strLoaded, L"起始");
+    EXPECT_EQ(nLoadedCheck, BST_CHECKED);
+    EXPECT_EQ(dlg.m_strText, L"输入的文字");
+    EXPECT_EQ(dlg.m_nCheck, BST_UNCHECKED);
+    EXPECT_EQ(dlg.m_nNumber, -35);
+}
+
+TEST_F(MfcWin, OkWithAnInvalidNumberKeepsTheDialogOpen)
+{
+    CBasicDlg dlg;
+    dlg.m_pfnInit = [](CBasicDlg* p) {
+        p->SetDlgItemText(IDC_NUMBER, L"12abc");
+        p->PostMessage(WM_COMMAND, IDOK);
+        p->PostMessage(WM_TEST_END, 55);
+    };
+    EXPECT_EQ(dlg.DoModal(), 55);
+    EXPECT_EQ(dlg.m_nOnOK, 1);
+    EXPECT_EQ(dlg.m_nNumber, 12) << "a value that does not validate is not stored";
+}
+
+TEST_F(MfcWin, DataExchangeSubclassesTemplateControlsOnce)
+{
+    CBasicDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_BASIC));
+    HWND hCustom = ::GetDlgItem(dlg.m_hWnd, IDC_CUSTOM);
+    ASSERT_TRUE(hCustom);
+    // The custom control of our own registered class got its object.
+    EXPECT_EQ(dlg.m_custom.m_hWnd, hCustom);
+    EXPECT_EQ(dlg.m_custom.m_nPreSubclass, 1);
+    EXPECT_EQ(CWnd::FromHandlePermanent(hCustom), &dlg.m_custom);
+    EXPECT_EQ((WNDPROC)::GetWindowLongPtrW(hCustom, GWLP_WNDPROC), AfxWndProc);
+    ::SendMessageW(hCustom, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(dlg.m_custom.m_nLButtonDown, 1);
+    // Later exchanges leave the controls alone.
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_TRUE(dlg.UpdateData(FALSE));
+    EXPECT_EQ(dlg.m_custom.m_nPreSubclass, 1);
+    dlg.DestroyWindow();
+    EXPECT_EQ(dlg.m_custom.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(MfcWin, ModalDialogWithoutParentIsOwnedByTheMainWindow)
+{
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST)); // the main window itself: no owner
+    EXPECT_EQ(::GetWindow(host.m_hWnd, GW_OWNER), nullptr);
+    CBasicDlg dlg;
+    dlg.m_pfnInit = [](CBasicDlg* p) { p->PostMessage(WM_COMMAND, IDCANCEL); };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_hOwnerAtInit, host.m_hWnd);
+    EXPECT_FALSE(dlg.m_bOwnerEnabledAtInit);
+    EXPECT_TRUE(host.IsWindowEnabled());
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
+TEST_F(MfcWin, EndDialogInsideOnInitDialogNeverShowsTheDialog)
+{
+    // Modal: DoModal returns the code without running a loop.
+    CBasicDlg modal;
+    modal.m_pfnInit = [](CBasicDlg* p) { p->EndDialog(17); };
+    EXPECT_EQ(modal.DoModal(), 17);
+    EXPECT_FALSE(modal.m_bEverVisible);
+    EXPECT_EQ(modal.m_nOnOK + modal.m_nOnCancel, 0);
+
+    // Modeless on a visible template: the window exists and stays hidden.
+    CBasicDlg modeless;
+    modeless.m_pfnInit = [](CBasicDlg* p) { p->EndDialog(18); };
+    ASSERT_TRUE(modeless.Create(IDD_BASIC));
+    PumpFor(50);
+    EXPECT_TRUE(modeless.IsWindow());
+    EXPECT_FALSE(modeless.IsWindowVisible());
+    EXPECT_FALSE(modeless.m_bEverVisible);
+    modeless.DestroyWindow();
+
+    // Without EndDialog the same template shows.
+    CBasicDlg shown;
+    ASSERT_TRUE(shown.Create(IDD_BASIC));
+    EXPECT_TRUE(shown.IsWindowVisible());
+    shown.DestroyWindow();
+}
+
+TEST_F(MfcWin, EndDialogOnAModelessDialog)
+{
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST));
+    CBasicDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_BASIC));
+    ASSERT_TRUE(dlg.IsWindowVisible());
+    // Not in a loop: it hides and stays.
+    dlg.EndDialog(9);
+    EXPECT_TRUE(dlg.IsWindow());
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    // In its own modal loop (as the client's login dialog): the loop ends with the code.
+    dlg.ShowWindow(SW_SHOW);
+    dlg.PostMessage(WM_TEST_END, 21);
+    EXPECT_EQ(dlg.RunModalLoop(), 21);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(dlg.IsWindow());
+    // Its OK button ends the loop the same way.
+    dlg.ShowWindow(SW_SHOW);
+    dlg.PostMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(dlg.RunModalLoop(), IDOK);
+    dlg.DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
+TEST_F(MfcWin, QuitRequestInsideAModalLoopIsPostedAgain)
+{
+    CPlainWnd owner;
+    ASSERT_TRUE(owner.CreatePlain());
+    CBasicDlg dlg(&owner);
+    dlg.m_pfnInit = [](CBasicDlg*) { ::PostQuitMessage(23); };
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit request is passed on";
+    EXPECT_EQ(msg.wParam, 23u);
+    owner.DestroyWindow();
+}
+
+TEST_F(MfcWin, QuitRequestEndsEveryNestedLoop)
+{
+    // The main window's loop runs; inside it a modal dialog meets a quit
+    // request: both loops end with -1 and the request stays queued.
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST));
+    INT_PTR nInner = 0;
+    host.m_pfnAction = [&] {
+        CBasicDlg dlg;
+        dlg.m_pfnInit = [](CBasicDlg*) { ::PostQuitMessage(4); };
+        nInner = dlg.DoModal();
+    };
+    host.PostMessage(WM_TEST_ACTION);
+    EXPECT_EQ(RunHostLoop(host), -1);
+    EXPECT_EQ(nInner, -1);
+    EXPECT_EQ(DrainMessages(), 4);
+    // A quit request queued before a loop starts ends it at once.
+    ::PostQuitMessage(6);
+    EXPECT_EQ(RunHostLoop(host), -1);
+    EXPECT_EQ(DrainMessages(), 6);
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
+// ---- modeless dialogs --------------------------------------------------------------------
+
+TEST_F(MfcWin, ModelessDialogWithoutParentIsOwnedByTheMainWindow)
+{
+    CBasicDlg orphan;
+    ASSERT_TRUE(orphan.Create(IDD_BASIC)); // no main window yet: no owner
+    EXPECT_EQ(::GetWindow(orphan.m_hWnd, GW_OWNER), nullptr);
+    orphan.DestroyWindow();
+
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST, nullptr));
+    EXPECT_EQ(::GetWindow(host.m_hWnd, GW_OWNER), nullptr) << "the main window does not own itself";
+    CBasicDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_BASIC, nullptr));
+    EXPECT_EQ(::GetWindow(dlg.m_hWnd, GW_OWNER), host.m_hWnd);
+    EXPECT_EQ(dlg.m_hOwnerAtInit, host.m_hWnd);
+    // An explicit parent wins.
+    CPlainWnd other;
+    ASSERT_TRUE(other.CreatePlain());
+    CBasicDlg owned;
+    ASSERT_TRUE(owned.Create(IDD_BASIC, &other));
+    EXPECT_EQ(::GetWindow(owned.m_hWnd, GW_OWNER), other.m_hWnd);
+    owned.DestroyWindow();
+    other.DestroyWindow();
+    dlg.DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
+TEST_F(MfcWin, ModelessLoopWalksFromTheFocusWindowUpToTheTopLevelWindow)
+{
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST));
+    CPageDlg page;
+    ASSERT_TRUE(page.Create(IDD_CHILD, &host)); // a child dialog inside the main window
+    ASSERT_EQ(::GetParent(page.m_hWnd), host.m_hWnd);
+    CBasicDlg popup; // a pop-up owned by the main window
+    ASSERT_TRUE(popup.Create(IDD_BASIC));
+    ASSERT_EQ(::GetWindow(popup.m_hWnd, GW_OWNER), host.m_hWnd);
+
+    PostKey(page.m_edit.m_hWnd, 'A');
+    PostKey(popup.m_edit.m_hWnd, 'B');
+    host.PostMessage(WM_TEST_END, 3);
+    EXPECT_EQ(RunHostLoop(host), 3);
+    // Child to parent up to the main window; the pop-up's walk stops at the
+    // pop-up: its owner is not asked.
+    EXPECT_EQ(JoinEvents(), "page-edit:key65 page:key65 host:key65 edit:key66 dlg:key66");
+
+    // Enter in the modeless pop-up: IsDialogMessage makes it OK, which hides it.
+    g_events.clear();
+    PostKey(popup.m_edit.m_hWnd, VK_RETURN);
+    host.PostMessage(WM_TEST_END, 4);
+    EXPECT_EQ(RunHostLoop(host), 4);
+    EXPECT_EQ(JoinEvents(), "edit:key13 dlg:key13 OnOK");
+    EXPECT_FALSE(popup.IsWindowVisible());
+
+    // A pop-up that swallows Enter and Escape stays open.
+    g_events.clear();
+    popup.ShowWindow(SW_SHOW);
+    popup.m_bSwallowKeys = true;
+    PostKey(popup.m_edit.m_hWnd, VK_RETURN);
+    PostKey(popup.m_edit.m_hWnd, VK_ESCAPE);
+    host.PostMessage(WM_TEST_END, 5);
+    EXPECT_EQ(RunHostLoop(host), 5);
+    EXPECT_EQ(JoinEvents(), "edit:key13 dlg:key13 edit:key27 dlg:key27");
+    EXPECT_TRUE(popup.IsWindowVisible());
+    EXPECT_EQ(popup.m_nOnCancel, 0);
+
+    popup.DestroyWindow();
+    page.DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
+TEST_F(MfcWin, DialogFocusHelpers)
+{
+    CBasicDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_BASIC));
+    dlg.SetDefID(IDCANCEL);
+    EXPECT_EQ(LOWORD(dlg.GetDefID()), IDCANCEL);
+    EXPECT_EQ(HIWORD(dlg.GetDefID()), DC_HASDEFID);
+    dlg.SetForegroundWindow();
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_NUMBER));
+    if (::GetFocus()) // focus needs an active window, which a bare X server may not give
+    {
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg.m_hWnd, IDC_NUMBER));
+    }
+    dlg.DestroyWindow();
+}
