@@ -1,5 +1,9 @@
 #include "FakePlatform.h"
 #include "TestUtil.h"
+#include "common/Constants.h"
+#include "common/JsonReply.h"
+#include "common/RequestCodec.h"
+#include "common/TextConvert.h"
 
 #include <wininet.h>
 #include <memory>
@@ -103,4 +107,22 @@ int CFakePlatform::AddOrders(int nCount)
         return 0;
     Json::Value v = ParseJson(reply);
     return v.isObject() && v["newest"].isIntegral() ? v["newest"].asInt() : 0;
+}
+
+bool CFakePlatform::LoginDemoUser(SessionInfo& session)
+{
+    Json::Value req(Json::objectValue);
+    req["app_id"] = 2;
+    req["app_version"] = ToUtf8String(g_strVersion);
+    req["login_type"] = 1;
+    req["phone"] = "13800138000";
+    req["verify"] = 1234;
+    req["verify_type"] = 0;
+    Json::StyledWriter writer;
+    std::string body = ToUtf8String(EncryptForBody(writer.write(req), 0));
+    std::string reply;
+    if (Raw(L"POST", L"/auth/session", body, reply) != 200)
+        return false;
+    Json::Value root;
+    return ParseJsonUtf8(reply, root) && root.isObject() && session.ReadFrom(root);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mfc/Afx.h"
+#include "common/SessionInfo.h"
 
 #include <json/json.h>
 #include <string>
@@ -25,6 +26,9 @@ public:
     static Json::Value Requests();
     static Json::Value State();
     static int AddOrders(int nCount);
+    // Logs the demo user in (SMS code) straight at the service and reads the
+    // reply into a session record.
+    static bool LoginDemoUser(SessionInfo& session);
 };
 
 // Parses JSON text; null on failure.

@@ -63,24 +63,7 @@ void CHttpTest::ExpectOneFailureLine(const std::vector<CString>& before, const C
 
 bool CHttpTest::Login(SessionInfo& session)
 {
-    Json::Value req(Json::objectValue);
-    req["app_id"] = 2;
-    req["app_version"] = "1.41";
-    req["login_type"] = 1;
-    req["phone"] = "13800138000";
-    req["verify"] = 1234;
-    req["verify_type"] = 0;
-    Json::StyledWriter writer;
-    CString strReply;
-    if (HttpSend(Url(L"auth/session"), EncryptForBody(writer.write(req), 0), CString(), strReply,
-                 HTTP_VERB_POST) != 0)
-        return false;
-    Json::Value reply = ParseJson(U8(strReply));
-    if (!reply.isObject() || !reply["user_id"].isInt() || !reply["token"].isString())
-        return false;
-    session.user_id = reply["user_id"].asInt();
-    session.token = FromUtf8String(reply["token"].asString());
-    return true;
+    return CFakePlatform::LoginDemoUser(session);
 }
 
 Json::Value CHttpTest::RecordedAt(const char* pszPath)

@@ -199,24 +199,9 @@ protected:
 
     void Login()
     {
-        CCommonData* pData = GetCommonData();
-        Json::Value req(Json::objectValue);
-        req["app_id"] = 2;
-        req["app_version"] = "1.41";
-        req["login_type"] = 1;
-        req["phone"] = "13800138000";
-        req["verify"] = 1234;
-        req["verify_type"] = 0;
-        Json::StreamWriterBuilder w;
-        CString strReply;
-        ASSERT_EQ(HttpSend(pData->BuildRequestUrl(L"auth/session"),
-                           EncryptForBody(Json::writeString(w, req), 0), CString(), strReply, HTTP_VERB_POST),
-                  0);
-        Json::Value root;
-        ASSERT_TRUE(ParseJsonReply(strReply, root));
         SessionInfo session;
-        ASSERT_TRUE(session.ReadFrom(root));
-        pData->SetSession(session);
+        ASSERT_TRUE(CFakePlatform::LoginDemoUser(session));
+        GetCommonData()->SetSession(session);
     }
 
     // The last report the service received, with its answer.
