@@ -220,9 +220,17 @@ HWND CWnd::UnsubclassWindow()
 
 // ---- creation --------------------------------------------------------------------------
 
+// The system may create a thread's input-method window inside the creation
+// of its first window; that one is not ours.
+static bool IsImeWindow(HWND hWnd)
+{
+    wchar_t szClass[8] = {};
+    return ::GetClassNameW(hWnd, szClass, 8) && ::lstrcmpiW(szClass, L"IME") == 0;
+}
+
 LRESULT CALLBACK KvCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && t_pWndInit)
+    if (code == HCBT_CREATEWND && t_pWndInit && !IsImeWindow((HWND)wParam))
     {
         // The first window created after KvHookWindowCreate is the object's:
         // attach it now, so that it gets PreSubclassWindow and every message
@@ -346,6 +354,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     if (!KvUnhookWindowCreate())
     {
+        // The hook did not run (it could not be installed): take the window now.
+        if (hWnd && SubclassWindow(hWnd))
+            return TRUE;
         // The window never existed: self-deleting objects clean up here.
         PostNcDestroy();
         return FALSE;
@@ -422,12 +433,17 @@ CWnd* CWnd::GetTopLevelParent() const
     return FromHandle(hWnd);
 }
 
+static void WindowTextOf(HWND hWnd, CString& rString)
+{
+    int nLength = ::GetWindowTextLengthW(hWnd);
+    wchar_t* p = rString.GetBufferSetLength(nLength);
+    int nGot = nLength > 0 ? ::GetWindowTextW(hWnd, p, nLength + 1) : 0;
+    rString.ReleaseBuffer(nGot);
+}
+
 void CWnd::GetWindowText(CString& rString) const
 {
-    int nLength = ::GetWindowTextLengthW(m_hWnd);
-    wchar_t* p = rString.GetBufferSetLength(nLength);
-    int nGot = nLength > 0 ? ::GetWindowTextW(m_hWnd, p, nLength + 1) : 0;
-    rString.ReleaseBuffer(nGot);
+    WindowTextOf(m_hWnd, rString);
 }
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const
@@ -435,7 +451,7 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
     rString.Empty();
     HWND hWnd = ::GetDlgItem(m_hWnd, nID);
     if (hWnd)
-        CWnd(hWnd).GetWindowText(rString);
+        WindowTextOf(hWnd, rString);
     return rString.GetLength();
 }
 

@@ -165,7 +165,7 @@ TEST_F(MfcWin, GdiWrappersDrawAndMeasure)
 TEST_F(MfcWin, PaintDcPaintsTheWindow)
 {
     CPaintProbeWnd wnd;
-    ASSERT_TRUE(wnd.CreatePlain(L"paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    ASSERT_TRUE(wnd.CreatePlain(L"paint", WS_POPUP | WS_BORDER | WS_VISIBLE));
     wnd.Invalidate();
     wnd.UpdateWindow();
     EXPECT_EQ(wnd.m_clrSeen, RGB(0, 128, 0));
@@ -204,7 +204,7 @@ TEST_F(MfcWin, MenusLoadAndBuild)
 TEST_F(MfcWin, ScrollBarsOfAWindow)
 {
     CPlainWnd wnd;
-    ASSERT_TRUE(wnd.CreatePlain(L"scroll", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE));
+    ASSERT_TRUE(wnd.CreatePlain(L"scroll", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE));
     wnd.SetScrollRange(SB_VERT, 0, 200, FALSE);
     SCROLLINFO si = {};
     si.cbSize = sizeof(si);
@@ -383,4 +383,28 @@ TEST_F(MfcWin, ControlWrappersSpeakTheirMessages)
     radio.SetButtonStyle(BS_OWNERDRAW);
     EXPECT_EQ(radio.GetButtonStyle() & BS_TYPEMASK, (UINT)BS_OWNERDRAW);
     parent.DestroyWindow();
+}
+
+namespace
+{
+void CALLBACK CloseMenuTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EndMenu();
+}
+} // namespace
+
+TEST_F(MfcWin, TrackPopupMenuReturnsWhenTheMenuCloses)
+{
+    CPlainWnd owner;
+    ASSERT_TRUE(owner.CreatePlain(L"tray owner", WS_POPUP | WS_VISIBLE));
+    owner.SetForegroundWindow();
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_TEST_FIRST, L"显示主界面");
+    // The menu runs its own loop; a timer dispatched inside it closes the menu.
+    UINT_PTR nTimer = ::SetTimer(nullptr, 0, 200, CloseMenuTimer);
+    BOOL nChosen = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, 50, 50, &owner);
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(nChosen, 0) << "closed without a choice";
+    owner.DestroyWindow();
 }

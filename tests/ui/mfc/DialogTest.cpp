@@ -51,27 +51,18 @@ protected:
             m_pfnAction();
         return 0;
     }
-    afx_msg void OnTimer(UINT_PTR nIDEvent)
-    {
-        if (nIDEvent == IDT_WATCHDOG)
-            EndModalLoop(KV_TIMED_OUT);
-    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CHostDlg, CDialog)
     ON_MESSAGE(WM_TEST_END, OnTestEnd)
     ON_MESSAGE(WM_TEST_ACTION, OnTestAction)
-    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 // Runs the host's loop as the client runs its main window's, with a watchdog.
 int RunHostLoop(CHostDlg& host)
 {
-    host.SetTimer(IDT_WATCHDOG, 10000);
-    int nResult = host.RunModalLoop();
-    host.KillTimer(IDT_WATCHDOG);
-    return nResult;
+    return RunLoopBounded(host);
 }
 } // namespace
 
@@ -109,7 +100,7 @@ TEST_F(MfcWin, ModalLoopRoutesOkCancelCloseAndKeys)
          true, 42, "edit:key13 dlg:key13 edit:key27 dlg:key27"},
     };
     CPlainWnd owner;
-    ASSERT_TRUE(owner.CreatePlain(L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    ASSERT_TRUE(owner.CreatePlain(L"owner", WS_POPUP | WS_BORDER | WS_VISIBLE));
     for (const ModalCase& c : cases)
     {
         g_events.clear();
@@ -243,13 +234,13 @@ TEST_F(MfcWin, EndDialogOnAModelessDialog)
     // In its own modal loop (as the client's login dialog): the loop ends with the code.
     dlg.ShowWindow(SW_SHOW);
     dlg.PostMessage(WM_TEST_END, 21);
-    EXPECT_EQ(dlg.RunModalLoop(), 21);
+    EXPECT_EQ(RunLoopBounded(dlg), 21);
     EXPECT_FALSE(dlg.IsWindowVisible());
     EXPECT_TRUE(dlg.IsWindow());
     // Its OK button ends the loop the same way.
     dlg.ShowWindow(SW_SHOW);
     dlg.PostMessage(WM_COMMAND, IDOK);
-    EXPECT_EQ(dlg.RunModalLoop(), IDOK);
+    EXPECT_EQ(RunLoopBounded(dlg), IDOK);
     dlg.DestroyWindow();
     theApp.m_pMainWnd = nullptr;
     host.DestroyWindow();

@@ -206,7 +206,7 @@ TEST_F(MfcWin, WindowDeletesItselfInsideItsOwnModalLoop)
     ASSERT_TRUE(pWnd->CreatePlain());
     HWND hWnd = pWnd->m_hWnd;
     pWnd->PostMessage(WM_TEST_ACTION);
-    EXPECT_EQ(pWnd->RunModalLoop(), -1);
+    EXPECT_EQ(RunLoopBounded(*pWnd), -1);
     EXPECT_FALSE(::IsWindow(hWnd));
     EXPECT_TRUE(CQuarantine::CheckAndRelease()) << "the loop touched the deleted object";
 }

@@ -8,6 +8,21 @@
 std::vector<std::string> g_events;
 CTestApp theApp;
 
+namespace
+{
+// A touch of a deleted window object usually ends in an access violation:
+// end the run at once with a message instead of leaving it to a debugger.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* pInfo)
+{
+    fprintf(stderr, "test_mfcwin: crash, exception 0x%08lx at %p\n", pInfo->ExceptionRecord->ExceptionCode,
+            pInfo->ExceptionRecord->ExceptionAddress);
+    fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+const bool g_bCrashFilter = (::SetUnhandledExceptionFilter(ReportCrash), true);
+} // namespace
+
 void LogEvent(const char* pszFormat, ...)
 {
     char sz[256];
@@ -68,6 +83,26 @@ bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
 void PumpFor(DWORD dwMs)
 {
     PumpUntil([] { return false; }, dwMs);
+}
+
+namespace
+{
+CWnd* g_pLoopWnd = nullptr;
+void CALLBACK EndLoopTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_pLoopWnd)
+        g_pLoopWnd->EndModalLoop(KV_TIMED_OUT);
+}
+} // namespace
+
+int RunLoopBounded(CWnd& wnd, DWORD dwTimeoutMs)
+{
+    g_pLoopWnd = &wnd;
+    UINT_PTR nTimer = ::SetTimer(nullptr, 0, dwTimeoutMs, EndLoopTimer);
+    int nResult = wnd.RunModalLoop();
+    ::KillTimer(nullptr, nTimer);
+    g_pLoopWnd = nullptr;
+    return nResult;
 }
 
 int DrainMessages()
@@ -334,8 +369,7 @@ void CBasicDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == IDT_WATCHDOG)
     {
-        KillTimer(IDT_WATCHDOG);
-        EndDialog(KV_TIMED_OUT);
+        EndDialog(KV_TIMED_OUT); // ends whichever loop runs on the dialog
         return;
     }
     CDialog::OnTimer(nIDEvent);

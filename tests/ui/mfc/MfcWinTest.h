@@ -24,6 +24,8 @@ std::string JoinEvents();
 // predicate holds or the time is up; returns the predicate's last value.
 bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 5000);
 void PumpFor(DWORD dwMs);
+// RunModalLoop with a time limit (ends with KV_TIMED_OUT).
+int RunLoopBounded(CWnd& wnd, DWORD dwTimeoutMs = 10000);
 // Dispatches whatever is queued now; returns the code of a WM_QUIT met (or -1).
 int DrainMessages();
 
@@ -171,8 +173,9 @@ protected:
 };
 
 // A plain top-level window of the default class (a stand-in main window).
+// Test windows have no caption, like the program's skinned windows.
 class CPlainWnd : public CWnd
 {
 public:
-    BOOL CreatePlain(LPCTSTR lpszTitle = L"plain", DWORD dwStyle = WS_OVERLAPPEDWINDOW);
+    BOOL CreatePlain(LPCTSTR lpszTitle = L"plain", DWORD dwStyle = WS_POPUP | WS_BORDER);
 };
