@@ -15,6 +15,11 @@ function(kv_add_test name target)
         list(APPEND env "KV_NEED_X11=1")
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    if(T_X11)
+        # One display for the run: window tests take turns, so that no other
+        # program's window takes the activation (pickers close on losing it).
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kv_display)
+    endif()
 endfunction()
 
 # kv_gtest(target sources... [LIBS ...] [FAKE] [X11])

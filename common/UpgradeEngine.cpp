@@ -266,6 +266,8 @@ void CUpgradeEngine::DownloadNormalFiles()
     int bRestart = 0;
     if (!DoFileDownload(&bRestart, false))
     {
+        if (m_bStopRequested)
+            return; // the owner is going away: nothing to report
         m_progress.bFailed = 1;
         PostProgress();
         return;
@@ -487,6 +489,8 @@ bool CUpgradeEngine::DoFileDownload(int* pbRestart, bool bCoreStep)
 
     for (POSITION pos = m_fileList.GetHeadPosition(); pos;)
     {
+        if (m_bStopRequested)
+            return false;
         const UpgradeFileInfo& it = m_fileList.GetNext(pos);
         CString strTarget = strDir + it.FileRelativePath;
         const CString strPreDownload = strTarget + g_strPreDownloadSuffix;
@@ -552,6 +556,11 @@ bool CUpgradeEngine::DoFileDownload(int* pbRestart, bool bCoreStep)
         int nResult = HttpDownloadFile(strUrl, strTemp, OnDownloadProgress, this);
         UpgradeLog(L"下载完成");
 
+        if (m_bStopRequested)
+        {
+            DeleteLocalFile(strTemp);
+            return false;
+        }
         if (nResult != 0)
         {
             PlainLog(FormatText(L"更新文件失败，地址%s", UrlForLog(strUrl)));
@@ -587,7 +596,11 @@ bool CUpgradeEngine::DoFileDownload(int* pbRestart, bool bCoreStep)
 int CUpgradeEngine::OnDownloadProgress(int nReceived, int nTotal, void* pParam, int)
 {
     CUpgradeEngine* pThis = (CUpgradeEngine*)pParam;
-    if (pThis && pThis->m_hNotifyWnd)
+    if (!pThis)
+        return 0;
+    if (pThis->m_bStopRequested)
+        return 1; // ends the download; the caller drops the partial file
+    if (pThis->m_hNotifyWnd)
     {
         pThis->m_progress.nFileSize = nTotal;
         pThis->m_progress.nReceived = nReceived;

@@ -111,6 +111,10 @@ public:
     // True when no background thread runs (none started, or it has ended)
     // within the time given.
     bool WaitForBackground(DWORD dwMilliseconds);
+    // Asks the work to stop at its next safe point: before a file, while its
+    // download runs, or before it is installed. A move already begun
+    // completes, so the old or the new file is in place. Any thread.
+    void RequestStop() { m_bStopRequested = 1; }
 
 public:
     CList<UpgradeFileInfo> m_fileList;
@@ -120,6 +124,7 @@ public:
     HWND m_hNotifyWnd = nullptr;
     UpgradeProgressInfo m_progress; // written only by the thread doing the work
     int m_bNoNewVersion = 0;
+    std::atomic<int> m_bStopRequested{0};
 
     // Seams for the driver and the tests: where the manifest is, which folder
     // is brought up to date (ends in "\"), and how other clients are ended

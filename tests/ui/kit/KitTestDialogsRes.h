@@ -1,0 +1,9 @@
+#pragma once
+
+#define IDD_KT_SKINNED 3001
+#define IDD_KT_CHILD 3002
+#define IDC_KT_EDIT 3101
+#define IDC_KT_LABEL 3102
+#define IDC_KT_BUTTON 3103
+#define IDC_KT_BUTTON2 3104
+#define IDC_KT_NUMEDIT 3105
