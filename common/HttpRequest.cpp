@@ -241,6 +241,24 @@ int DecodeBody(const std::string& body, const CString& strEncoding, CString& str
     return 0;
 }
 
+// Reads and decodes a reply body: the DecodeBody result, -1 after a network
+// failure (logged), or nTooLargeCode when the body passes the size cap.
+int ReadReplyText(HINTERNET hRequest, const CString& strUrl, int nTooLargeCode, CString& strReply)
+{
+    CString strEncoding = QueryContentEncoding(hRequest);
+    std::string body;
+    DWORD dwError = 0;
+    int nRead = ReadBody(hRequest, body, dwError);
+    if (nRead == READ_NET_FAILED)
+    {
+        LogNetworkFailure(strUrl, dwError);
+        return -1;
+    }
+    if (nRead == READ_TOO_LARGE)
+        return nTooLargeCode;
+    return DecodeBody(body, strEncoding, strReply);
+}
+
 const wchar_t* VerbName(int nVerb)
 {
     switch (nVerb)
@@ -375,18 +393,9 @@ int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& s
     if (dwStatus != HTTP_STATUS_OK && dwStatus != HTTP_STATUS_BAD_REQUEST)
         return (int)dwStatus;
 
-    CString strEncoding = QueryContentEncoding(hRequest);
-    std::string body;
-    DWORD dwError = 0;
-    int nRead = ReadBody(hRequest, body, dwError);
-    if (nRead == READ_NET_FAILED)
-    {
-        LogNetworkFailure(strUrl, dwError);
-        return -1;
-    }
-    if (nRead == READ_TOO_LARGE)
-        return 7;
-    int nText = DecodeBody(body, strEncoding, strReply);
+    int nText = ReadReplyText(hRequest, strUrl, 7, strReply);
+    if (nText == -1 || nText == 7)
+        return nText;
     return dwStatus == HTTP_STATUS_BAD_REQUEST ? 400 : nText;
 }
 
@@ -399,18 +408,7 @@ int HttpGetImpl(const CString& strUrl, const CString& strHeader, CString& strRep
         return nOpen;
     if (dwStatus != HTTP_STATUS_OK)
         return (int)dwStatus;
-    CString strEncoding = QueryContentEncoding(hRequest);
-    std::string body;
-    DWORD dwError = 0;
-    int nRead = ReadBody(hRequest, body, dwError);
-    if (nRead == READ_NET_FAILED)
-    {
-        LogNetworkFailure(strUrl, dwError);
-        return -1;
-    }
-    if (nRead == READ_TOO_LARGE)
-        return 4;
-    return DecodeBody(body, strEncoding, strReply);
+    return ReadReplyText(hRequest, strUrl, 4, strReply);
 }
 
 class CFileHandle

@@ -625,37 +625,26 @@ BOOL CKVGridCtrl::SetColumnWidth(int nCol, int nWidth)
     return TRUE;
 }
 
-int CKVGridCtrl::GetFixedRowHeight() const
+int CKVGridCtrl::SumRowHeights(int nCount) const
 {
     int nHeight = 0;
-    for (int i = 0; i < m_nFixedRows; ++i)
+    for (int i = 0; i < nCount; ++i)
         nHeight += GetRowHeight(i);
     return nHeight;
 }
 
-int CKVGridCtrl::GetFixedColumnWidth() const
+int CKVGridCtrl::SumColumnWidths(int nCount) const
 {
     int nWidth = 0;
-    for (int i = 0; i < m_nFixedCols; ++i)
+    for (int i = 0; i < nCount; ++i)
         nWidth += GetColumnWidth(i);
     return nWidth;
 }
 
-int CKVGridCtrl::GetTotalHeight() const
-{
-    int nHeight = 0;
-    for (int i = 0; i < m_nRows; ++i)
-        nHeight += GetRowHeight(i);
-    return nHeight;
-}
-
-int CKVGridCtrl::GetTotalWidth() const
-{
-    int nWidth = 0;
-    for (int i = 0; i < m_nCols; ++i)
-        nWidth += GetColumnWidth(i);
-    return nWidth;
-}
+int CKVGridCtrl::GetFixedRowHeight() const { return SumRowHeights(m_nFixedRows); }
+int CKVGridCtrl::GetFixedColumnWidth() const { return SumColumnWidths(m_nFixedCols); }
+int CKVGridCtrl::GetTotalHeight() const { return SumRowHeights(m_nRows); }
+int CKVGridCtrl::GetTotalWidth() const { return SumColumnWidths(m_nCols); }
 
 BOOL CKVGridCtrl::AutoSizeColumn(int nCol, UINT nAutoSizeStyle, BOOL bResetScroll)
 {

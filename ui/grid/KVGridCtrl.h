@@ -276,6 +276,8 @@ public:
     int m_nWheelScrollLines = 3;
 
 protected:
+    int SumRowHeights(int nCount) const;    // rows 0..nCount-1
+    int SumColumnWidths(int nCount) const;
     void PreSubclassWindow() override;
     BOOL InitWindow();
     // The stored state; in virtual mode only the selection map counts, so the owner is not asked.
