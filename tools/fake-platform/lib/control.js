@@ -70,8 +70,14 @@ function handleControl(platform, method, url, bodyText) {
                 sessions: accounts.sessions.size,
                 areas: platform.areasSource,
             });
-        default:
+        default: {
+            const own = platform.services && platform.services.control.get(route);
+            if (own) {
+                const r = own(platform, data, url);
+                return reply(r.status || 200, r.json === undefined ? r : r.json);
+            }
             return reply(404, { error: `no control endpoint ${route}` });
+        }
     }
 }
 

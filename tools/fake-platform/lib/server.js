@@ -13,6 +13,7 @@ const { Recorder } = require('./recorder');
 const { WebHost } = require('./webhost');
 const { ROUTES } = require('./routes');
 const { handleControl } = require('./control');
+const { loadServices } = require('./services');
 
 const JSON_TYPE = 'application/json; charset=utf-8';
 const MSG_UNDECRYPTABLE = '请求数据无法解密';
@@ -85,7 +86,10 @@ function createPlatform(options) {
         },
     });
     const timers = new Set();
-    const platform = { key, feed, accounts, faults, recorder, state, web, areasSource: source };
+    const platform = { key, feed, accounts, faults, recorder, state, web, areas, areasSource: source };
+    // Each module under lib/services/ adds its endpoints, its state and its control calls.
+    const services = loadServices(platform, options, ROUTES);
+    platform.services = services;
 
     function later(ms, fn) {
         const t = setTimeout(() => {
@@ -97,11 +101,12 @@ function createPlatform(options) {
     }
 
     function dispatch(req, url, ctx) {
-        const route = ROUTES.get(url.pathname);
-        if (!route) {
-            return web.handle(req.method, url.pathname) || emptyReply(404);
+        const routes = services.routes.get(url.pathname);
+        if (!routes) {
+            return services.web(req.method, url) || web.handle(req.method, url.pathname) || emptyReply(404);
         }
-        if (req.method !== route.method) {
+        const route = routes.find((r) => r.method === req.method);
+        if (!route) {
             return emptyReply(405);
         }
         const auth = accounts.authenticate(req.headers.authorization);
@@ -114,7 +119,11 @@ function createPlatform(options) {
         const host = req.headers.host || `127.0.0.1:${server.address().port}`;
         const r = route.handler({
             data: ctx.decrypted.data, auth, accounts, feed, state, host, ip: req.socket.remoteAddress,
+            query: url.searchParams, platform,
         });
+        if (r.raw) {
+            return { status: r.status, type: r.type || JSON_TYPE, body: Buffer.from(r.raw, 'utf8') };
+        }
         return jsonReply(r.status, r.json);
     }
 
