@@ -37,6 +37,7 @@ struct CModuleWebClientDlg::SharedInfo
 struct CModuleWebClientDlg::CreateJobInfo
 {
     HWND hPage = nullptr;
+    DWORD nWaitLimitMs = g_nBrowserWaitMs;
     int nKey = 0;
     int nWidth = 0;
     int nHeight = 0;
@@ -44,6 +45,8 @@ struct CModuleWebClientDlg::CreateJobInfo
 };
 
 IMPLEMENT_DYNAMIC(CModuleWebClientDlg, CModuleBaseDlg)
+
+std::atomic<DWORD> CModuleWebClientDlg::s_nWaitLimitMs{g_nBrowserWaitMs};
 
 BEGIN_MESSAGE_MAP(CModuleWebClientDlg, CModuleBaseDlg)
 ON_WM_PAINT()
@@ -116,6 +119,7 @@ BOOL CModuleWebClientDlg::OnInitDialog()
     pJob->nKey = m_nBrowserKey;
     pJob->nWidth = m_nBrowserWidth;
     pJob->nHeight = m_nBrowserHeight;
+    pJob->nWaitLimitMs = s_nWaitLimitMs;
     pJob->pShared = m_pShared;
     if (!KvStartDetachedThread(WaitThreadProc, pJob))
         delete pJob;
@@ -133,7 +137,7 @@ void CModuleWebClientDlg::WaitAndCreateBrowser(const CreateJobInfo& job)
 {
     // While another browser is created or loads its first page (state 1), wait.
     bool bWaited = false;
-    const ULONGLONG deadline = ::GetTickCount64() + g_nBrowserWaitMs;
+    const ULONGLONG deadline = ::GetTickCount64() + job.nWaitLimitMs;
     for (;;)
     {
         CCommonData* pData = GetCommonData();

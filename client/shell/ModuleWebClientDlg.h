@@ -17,6 +17,7 @@
 #include "client/shell/ModuleBaseDlg.h"
 #include "cef/CefBrowser.h"
 
+#include <atomic>
 #include <memory>
 
 // The longest a page waits for another browser's first load before it asks for its own.
@@ -44,6 +45,9 @@ public:
 
     // The address as log lines may hold it: without its query (ciphers, tokens, keys).
     static CString UrlForLog(const CString& strUrl);
+
+    // The wait's limit for pages created from now on (g_nBrowserWaitMs; tests shorten it).
+    static std::atomic<DWORD> s_nWaitLimitMs;
 
     CString m_strUrl;
     int m_nBrowserWidth = 0;

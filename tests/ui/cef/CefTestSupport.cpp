@@ -6,34 +6,6 @@ std::mutex CTestPages::s_cs;
 std::map<std::wstring, CTestPages::Page> CTestPages::s_pages;
 std::map<std::wstring, int> CTestPages::s_counts;
 
-bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
-{
-    ULONGLONG deadline = ::GetTickCount64() + dwTimeoutMs;
-    for (;;)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-            if (pred())
-                return true;
-        }
-        if (pred())
-            return true;
-        ULONGLONG now = ::GetTickCount64();
-        if (now >= deadline)
-            return false;
-        DWORD dwWait = (DWORD)std::min<ULONGLONG>(deadline - now, 20);
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, dwWait, QS_ALLINPUT);
-    }
-}
-
-void PumpFor(DWORD dwMs)
-{
-    PumpUntil([] { return false; }, dwMs);
-}
-
 void CTestPages::Clear()
 {
     std::lock_guard<std::mutex> lock(s_cs);

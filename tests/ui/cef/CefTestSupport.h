@@ -10,6 +10,7 @@
 #include "cef/CefClient.h"
 #include "cef/CefTask.h"
 #include "cef/CefUrlFetcher.h"
+#include "TestPump.h"
 
 #include <functional>
 #include <map>
@@ -17,9 +18,14 @@
 #include <string>
 #include <vector>
 
-// Dispatches this thread's messages until pred holds or the time is up.
-bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 5000);
-void PumpFor(DWORD dwMs);
+inline bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 5000)
+{
+    return PumpMessagesUntil(pred, dwTimeoutMs);
+}
+inline void PumpFor(DWORD dwMs)
+{
+    PumpMessagesFor(dwMs);
+}
 
 // Pages by address. A page with a gate waits until the gate opens (or 10 s pass).
 class CTestPages
