@@ -75,6 +75,12 @@ void CloseAllBrowsers()
         client->CloseBrowsers(false);
 }
 
+bool HasWebClient()
+{
+    std::lock_guard<std::mutex> lock(g_mxWebClient);
+    return g_pWebClient != nullptr;
+}
+
 CWebClient::CWebClient() {}
 
 CWebClient::~CWebClient()

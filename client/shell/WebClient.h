@@ -119,3 +119,5 @@ CefRefPtr<CWebClient> GetWebClient();
 // CWebClient::CloseBrowsers(false) on the shared client, when there is one
 // (the program's end).
 void CloseAllBrowsers();
+// True while the shared client exists (tests).
+bool HasWebClient();

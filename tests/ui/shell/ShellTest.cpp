@@ -72,7 +72,10 @@ public:
             pData->m_strApiBase = CFakePlatform::Base();
             SessionInfo session;
             if (CFakePlatform::LoginDemoUser(session))
+            {
                 pData->SetSession(session);
+                pData->SetOtp(session.otp); // the web pages' one-time pass
+            }
         }
     }
     void TearDown() override
