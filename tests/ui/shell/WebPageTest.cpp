@@ -3,6 +3,7 @@
 // client reports and what the pages make of them, the error page, the context
 // menu, closing, and the pop-up page.
 #include "ShellTest.h"
+#include "TestUtil.h"
 
 #include "cef/CefTask.h"
 #include "client/shell/KVWebBrowserDlg.h"
@@ -355,4 +356,122 @@ TEST_F(WebPage, ThePopupPageHidesOnCloseAndKeepsItsBrowserForTheNextAddress)
     EXPECT_EQ(pPopup->m_pPage->GetBrowser()->GetIdentifier(), nBrowser);
     pPopup->DestroyWindow();
     pPopup.reset(); // deletes its page, which closes the browser
+}
+
+TEST_F(WebPage, TwoPagesAskingAtOnceGetTheirOwnBrowsers)
+{
+    GetCommonData()->m_nBrowserState = 2; // no waiting: both ask at once
+    CModuleWebClientDlg* pMap = MakePage(ModuleUrl(g_strPageTruckMap), BROWSER_KEY_TRUCK_MAP);
+    CModuleWebClientDlg* pTrucks = MakePage(ModuleUrl(g_strPageMyTrucks), BROWSER_KEY_MY_TRUCKS);
+    CModuleWebClientDlg* pOrders = MakePage(ModuleUrl(g_strPageMyOrder), BROWSER_KEY_MY_ORDERS);
+    ASSERT_TRUE(WaitForTitle(pMap, L"Vantrel车场"));
+    ASSERT_TRUE(WaitForTitle(pTrucks, L"我的熟车"));
+    ASSERT_TRUE(WaitForTitle(pOrders, L"我的订单"));
+    CefRefPtr<CWebClient> client = GetWebClient();
+    EXPECT_EQ(::GetParent(client->FindBrowser(BROWSER_KEY_TRUCK_MAP)->GetHost()->GetWindowHandle()), pMap->m_hWnd);
+    EXPECT_EQ(::GetParent(client->FindBrowser(BROWSER_KEY_MY_TRUCKS)->GetHost()->GetWindowHandle()), pTrucks->m_hWnd);
+    EXPECT_EQ(::GetParent(client->FindBrowser(BROWSER_KEY_MY_ORDERS)->GetHost()->GetWindowHandle()), pOrders->m_hWnd);
+    EXPECT_EQ(client->GetBrowserCount(), 3);
+}
+
+TEST_F(WebPage, AnAbortedLoadChangesNothingAndReportsNothing)
+{
+    CModuleWebClientDlg* pPage = MakePage(ModuleUrl(g_strPageTruckMap), BROWSER_KEY_TRUCK_MAP);
+    ASSERT_TRUE(WaitForTitle(pPage, L"Vantrel车场"));
+    ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"delay\",\"ms\":3000,\"path\":\"/MyOrder/Open\"}")));
+    pPage->Navigate(ModuleUrl(g_strPageMyOrder));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return pPage->GetBrowser()->IsLoading(); }));
+    m_main.m_posted.clear();
+    pPage->Navigate(ModuleUrl(g_strPageMyTrucks)); // stops the slow load first
+    ASSERT_TRUE(WaitForTitle(pPage, L"我的熟车"));
+    PumpMessagesFor(300);
+    EXPECT_EQ(m_main.Count(WM_RELOGIN_PROMPT), 0u);
+    EXPECT_FALSE(LogHas(m_nLog, L"网页加载错误"));
+}
+
+namespace
+{
+class CTestMenuParams : public CefContextMenuParams
+{
+public:
+    explicit CTestMenuParams(int nFlags) : m_nFlags(nFlags) {}
+    int GetXCoord() override { return 0; }
+    int GetYCoord() override { return 0; }
+    TypeFlags GetTypeFlags() override { return (TypeFlags)m_nFlags; }
+    CefString GetLinkUrl() override { return CefString(); }
+    CefString GetPageUrl() override { return CefString(); }
+    int m_nFlags;
+    IMPLEMENT_REFCOUNTING(CTestMenuParams);
+};
+
+class CTestMenuModel : public CefMenuModel
+{
+public:
+    bool Clear() override
+    {
+        m_nCount = 0;
+        ++m_nClears;
+        return true;
+    }
+    int GetCount() override { return m_nCount; }
+    bool AddItem(int, const CefString&) override { return ++m_nCount > 0; }
+    bool AddSeparator() override { return ++m_nCount > 0; }
+    int GetCommandIdAt(int) override { return -1; }
+    CefString GetLabelAt(int) override { return CefString(); }
+    int m_nCount = 0;
+    int m_nClears = 0;
+    IMPLEMENT_REFCOUNTING(CTestMenuModel);
+};
+} // namespace
+
+TEST(WebClient, RemovesTheMenuOfPagesAndFramesOnly)
+{
+    CefRefPtr<CWebClient> client = GetWebClient();
+    struct
+    {
+        int nFlags;
+        int nItems;
+        int nLeft;
+    } cases[] = {
+        {CM_TYPEFLAG_PAGE, 2, 0},
+        {CM_TYPEFLAG_FRAME, 1, 0},
+        {CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, 3, 0},
+        {CM_TYPEFLAG_LINK, 2, 2},
+        {CM_TYPEFLAG_NONE, 1, 1},
+        {CM_TYPEFLAG_PAGE, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        CefRefPtr<CTestMenuModel> model = new CTestMenuModel;
+        for (int i = 0; i < c.nItems; ++i)
+            model->AddItem(100 + i, L"x");
+        client->OnBeforeContextMenu(nullptr, nullptr, new CTestMenuParams(c.nFlags), model.get());
+        EXPECT_EQ(model->GetCount(), c.nLeft) << c.nFlags;
+        EXPECT_EQ(model->m_nClears, c.nItems > 0 && c.nLeft == 0 ? 1 : 0) << "an empty model is left alone";
+    }
+}
+
+TEST(WebClient, TheErrorPageEscapesWhatItRepeats)
+{
+    EXPECT_EQ(CWebClient::MakeErrorPage(L"http://h/a?b=<i>&c=\"d\"&e='f'", L"ERR_<X>", -104),
+              "<html><body bgcolor=\"white\"><h2>Failed to load URL http://h/a?b=&lt;i&gt;&amp;c=&quot;d&quot;&amp;e=&#39;f&#39;"
+              " with error ERR_&lt;X&gt; (-104).</h2></body></html>");
+    EXPECT_EQ(CWebClient::MakeErrorPage(L"http://h/中文", L"ERR_FAILED", -2),
+              U8(L"<html><body bgcolor=\"white\"><h2>Failed to load URL http://h/中文 with error ERR_FAILED (-2).</h2></body></html>"));
+}
+
+TEST(WebClient, TheLastReferenceEndsTheSharedClient)
+{
+    EXPECT_FALSE(HasWebClient());
+    CefRefPtr<CWebClient> first = GetWebClient();
+    first->SetNotifyWindowOnce((HWND)0x1234);
+    first->SetNotifyWindowOnce((HWND)0x5678);
+    EXPECT_EQ(first->m_hNotifyWnd, (HWND)0x1234) << "named once";
+    EXPECT_EQ(GetWebClient().get(), first.get());
+    EXPECT_TRUE(first->HasOneRef());
+    first = nullptr;
+    EXPECT_FALSE(HasWebClient());
+    CefRefPtr<CWebClient> second = GetWebClient();
+    EXPECT_EQ(second->m_hNotifyWnd, nullptr) << "a new, empty client";
+    EXPECT_EQ(second->GetBrowserCount(), 0);
 }
