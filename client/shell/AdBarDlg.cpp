@@ -89,7 +89,7 @@ void CAdBarDlg::BuildButtons()
     CRect rcBar;
     GetClientRect(&rcBar);
     CRect rcStart(rcBar.right, rcBar.top, rcBar.right + g_nButtonWidth, rcBar.bottom);
-    int nId = g_nFirstButtonId;
+    int nId = IDC_FIRST_AD_BUTTON;
     for (POSITION pos = m_itemList.GetHeadPosition(); pos; ++nId)
     {
         AdItem& item = m_itemList.GetNext(pos);

@@ -20,7 +20,7 @@ class CAdBarDlg : public CBaseDialog
 
 public:
     static const UINT IDD = 148;
-    static const int g_nFirstButtonId = 1375;
+    static constexpr int IDC_FIRST_AD_BUTTON = 1375; // then 1376, ... in list order
 
     CAdBarDlg();
     ~CAdBarDlg() override;
