@@ -6,6 +6,8 @@
 #include "ui/KVButton.h"
 #include "ui/TitleBarDlg.h"
 
+#include <algorithm>
+
 namespace
 {
 const int g_nMinEntries = 20;
@@ -13,6 +15,22 @@ const int g_nButtonWidth = 150;
 const int g_nButtonGap = 80;
 const int g_nLeftLimit = 30;
 const wchar_t g_strBullet[] = L"·";
+
+// Width of a text in the button's font, in pixels.
+int TextWidth(CKVButton* pButton, const CString& strText)
+{
+    HDC hDC = ::GetDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hDC, pButton->m_fontText.m_hObject);
+    int nWidth = 0;
+    {
+        Gdiplus::Graphics g(hDC);
+        Gdiplus::Font font(hDC);
+        nWidth = (int)(KvMeasureTextWidth(g, strText, font) + 0.5f);
+    }
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(nullptr, hDC);
+    return nWidth;
+}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CAdBarDlg, CBaseDialog)
@@ -97,7 +115,10 @@ void CAdBarDlg::BuildButtons()
         pButton->m_clrBack = pButton->m_clrBackHover = 0xffffffff;
         pButton->m_clrText = pButton->m_clrTextHover = 0xff2aa7d4;
         item.control_id = nId;
-        pButton->Create(g_strBullet + item.view_title, WS_CHILD | WS_VISIBLE, rcStart, this, (UINT)nId);
+        // A title longer than the button would wrap and be cut: its button grows to fit it.
+        CRect rcButton(rcStart);
+        rcButton.right = rcButton.left + std::max(g_nButtonWidth, TextWidth(pButton, g_strBullet + item.view_title) + 16);
+        pButton->Create(g_strBullet + item.view_title, WS_CHILD | WS_VISIBLE, rcButton, this, (UINT)nId);
         pButton->ShowWindow(SW_SHOW);
         item.button = pButton;
     }

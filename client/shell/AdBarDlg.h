@@ -1,6 +1,7 @@
 // CAdBarDlg: the advertisement ticker inside the title strip. It waits until
 // the housekeeping thread has filled m_adList of the common data, then makes
-// one text button per entry (at least 20, the list repeated) and scrolls the
+// one text button per entry (at least 20, the list repeated; 150 pixels wide,
+// wider for a title that needs it) and scrolls the
 // row from right to left, a pixel every 15 ms; an entry that has left on the
 // left goes behind the last one. A click opens the entry's page in a pop-up
 // web page (CKVWebBrowserDlg), made on the first click and reused. UI thread.

@@ -46,6 +46,14 @@ BOOL CCheckUserResultDlg::OnInitDialog()
     CDialog::OnInitDialog();
     MoveWindow(0, 0, 600, 247);
     CenterWindow();
+    // The window has a fixed size in pixels, the button a place in dialog
+    // units: with a tall dialog font it would hang out of the bottom.
+    CRect rcClient, rcOk;
+    GetClientRect(&rcClient);
+    m_btnOk.GetWindowRect(&rcOk);
+    ScreenToClient(&rcOk);
+    if (rcOk.bottom > rcClient.bottom - 10)
+        m_btnOk.MoveWindow(rcOk.left, rcClient.bottom - 10 - rcOk.Height(), rcOk.Width(), rcOk.Height());
     m_fontMessage.CreateFont(22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, L"宋体");
     return TRUE;

@@ -12,6 +12,8 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+
 namespace
 {
 const wchar_t g_strBadName[] = L"请输入正确的姓名";
@@ -328,11 +330,14 @@ void CModuleUserInfoCheckDlg::OnPaint()
             g.DrawString(g_strBanner, -1, &font, Gdiplus::RectF(80, 4, (Gdiplus::REAL)(W - 81), 65), &format, &brush);
         }
 
-        // The form's band and frame, and its caption.
+        // The form's band and frame, and its caption. The frame is 299 pixels
+        // high, or as high as the hint box needs where the dialog font makes
+        // the form taller.
+        CRect rcTitle = ChildRect(this, IDC_CHECK_TIP_TITLE), rcNote = ChildRect(this, IDC_CHECK_NOTE);
         Gdiplus::SolidBrush band(Gdiplus::Color(0xffe2ecf4));
         g.FillRectangle(&band, 0, 80, W, 26);
         Gdiplus::Pen frame(Gdiplus::Color(0xffd3d3d3), 1);
-        g.DrawRectangle(&frame, 0, 80, W - 1, 299);
+        g.DrawRectangle(&frame, 0, 80, W - 1, std::max(299, (int)rcNote.bottom + 25 - 80));
         {
             Gdiplus::Font font(dc.GetSafeHdc(), (HFONT)m_fontCaption.m_hObject);
             Gdiplus::SolidBrush brush(Gdiplus::Color(0xff004293));
@@ -340,7 +345,6 @@ void CModuleUserInfoCheckDlg::OnPaint()
         }
 
         // The hint box behind the three tip lines.
-        CRect rcTitle = ChildRect(this, IDC_CHECK_TIP_TITLE), rcNote = ChildRect(this, IDC_CHECK_NOTE);
         Gdiplus::SolidBrush hint(Gdiplus::Color(0xfff3f3f3));
         int nLeft = rcClient.left + 10, nTop = rcTitle.top - 10;
         g.FillRectangle(&hint, nLeft, nTop, rcNote.right + 15 - nLeft, rcNote.bottom + 15 - nTop);

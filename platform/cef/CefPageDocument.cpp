@@ -300,12 +300,15 @@ CefPageDocument ParseCefPageDocument(const std::wstring& html, const std::wstrin
             strTitle += strPiece;
             return;
         }
+        if (bInLink)
+        {
+            strLinkText += strPiece; // links are listed on their own, not in the text
+            return;
+        }
         if (strText.size() < CEF_PAGE_MAX_TEXT * 2)
             strText += strPiece;
         if (bInHeading)
             strHeading += strPiece;
-        if (bInLink)
-            strLinkText += strPiece;
     };
     auto endLink = [&]() {
         if (!bInLink)
@@ -337,6 +340,15 @@ CefPageDocument ParseCefPageDocument(const std::wstring& html, const std::wstrin
             i = nEnd == std::wstring::npos ? html.size() : nEnd + 3;
             continue;
         }
+        if (html.compare(i, 2, L"<!") == 0 || html.compare(i, 2, L"<?") == 0)
+        {
+            // <!DOCTYPE ...>, <![CDATA[ ... and the like: no text
+            addText(DecodeHtmlEntities(strRun));
+            strRun.clear();
+            size_t nEnd = html.find(L'>', i + 2);
+            i = nEnd == std::wstring::npos ? html.size() : nEnd + 1;
+            continue;
+        }
         CTag tag;
         size_t nAt = i;
         if (!ReadTag(html, i, tag))
@@ -347,8 +359,6 @@ CefPageDocument ParseCefPageDocument(const std::wstring& html, const std::wstrin
         }
         addText(DecodeHtmlEntities(strRun));
         strRun.clear();
-        if (tag.strName[0] == L'!' || tag.strName[0] == L'?')
-            continue;
         if (!tag.bClosing && (tag.strName == L"script" || tag.strName == L"style"))
         {
             SkipElement(html, i, tag.strName);

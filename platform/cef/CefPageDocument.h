@@ -17,7 +17,7 @@ struct CefPageDocument
 {
     std::wstring strUrl;
     std::wstring strTitle; // <title>, else the first heading's text
-    std::wstring strText;  // visible text: tags dropped, entities decoded, blank runs joined, lines kept
+    std::wstring strText;  // visible text outside links: tags dropped, entities decoded, blank runs joined, lines kept
     std::vector<CefPageLink> links;
     int nHttpStatus = 0;
 };

@@ -1,5 +1,5 @@
-// The fetch-only engine's view: the page's title, its address and the load
-// state on top, then the page's visible text and one line per link. Each part
+// The fetch-only engine's view: the page's title, its address (without its
+// query) and the load state on top, then the page's visible text and one line per link. Each part
 // is a static control of the browser window (readable with WM_GETTEXT), the
 // links notify their clicks.
 #include "cef/CefPageView.h"
@@ -29,6 +29,13 @@ const COLORREF kClrDone = RGB(0x00, 0x80, 0x00);
 const COLORREF kClrError = RGB(0xc6, 0x00, 0x07);
 const COLORREF kClrLink = RGB(0x2a, 0x7a, 0xd4);
 const COLORREF kClrRule = RGB(0xd3, 0xd3, 0xd3);
+
+// The address as shown: without its query and fragment, which may carry
+// passes and tokens that have no place on the screen.
+std::wstring DisplayAddress(const std::wstring& strUrl)
+{
+    return strUrl.substr(0, strUrl.find_first_of(L"?#"));
+}
 
 HFONT MakeFont(int nHeight, int nWeight, bool bUnderline)
 {
@@ -66,13 +73,13 @@ public:
     void ShowLoading(const std::wstring& strUrl) override
     {
         SetState(L"正在加载…", kClrLoading);
-        ::SetWindowTextW(m_hAddress, strUrl.c_str());
+        ::SetWindowTextW(m_hAddress, DisplayAddress(strUrl).c_str());
     }
 
     void ShowDocument(const CefPageDocument& doc) override
     {
         ::SetWindowTextW(m_hTitle, doc.strTitle.c_str());
-        ::SetWindowTextW(m_hAddress, doc.strUrl.c_str());
+        ::SetWindowTextW(m_hAddress, DisplayAddress(doc.strUrl).c_str());
         ::SetWindowTextW(m_hText, doc.strText.c_str());
         if (doc.nHttpStatus == 200 || doc.nHttpStatus == 0)
             SetState(L"加载完成", kClrDone);
@@ -93,7 +100,7 @@ public:
 
     void ShowLoadError(const std::wstring& strUrl, int nErrorCode) override
     {
-        ::SetWindowTextW(m_hAddress, strUrl.c_str());
+        ::SetWindowTextW(m_hAddress, DisplayAddress(strUrl).c_str());
         SetState(L"加载失败：" + std::wstring(CefErrorName(nErrorCode)) + L" (" + std::to_wstring(nErrorCode) + L")",
                  kClrError);
     }

@@ -136,7 +136,7 @@ TEST_F(Cef, CreationIsAsynchronousAndTheBrowserIsAChildOfTheGivenWindow)
     EXPECT_EQ(ChildText(hBrowser, 1), L"测试页");
     EXPECT_EQ(ChildText(hBrowser, 2), kPage);
     EXPECT_EQ(ChildText(hBrowser, 3), L"加载完成");
-    EXPECT_EQ(ChildText(hBrowser, 4), L"正文第一行\n同一窗口 新窗口");
+    EXPECT_EQ(ChildText(hBrowser, 4), L"正文第一行");
     EXPECT_EQ(ChildText(hBrowser, 100), L"同一窗口");
     EXPECT_EQ(ChildText(hBrowser, 101), L"新窗口");
     EXPECT_EQ(m_client->Browser()->GetMainFrame()->GetURL().ToWString(), kPage);

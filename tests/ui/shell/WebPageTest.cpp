@@ -256,7 +256,8 @@ TEST_F(WebPage, AFailedLoadShowsTheEscapedErrorPageAndAsksToLogInAgain)
     const std::wstring strFailed = L"http://127.0.0.1:1/fail.htm?from=<b>&note=\"x\"";
     ASSERT_TRUE(WaitForTitle(pPage, L"Failed to load URL " + strFailed + L" with error ERR_CONNECTION_FAILED (-104)."))
         << WindowText(::GetDlgItem(BrowserWindow(pPage), 1));
-    EXPECT_EQ(WindowText(::GetDlgItem(BrowserWindow(pPage), 2)), strFailed) << "shown under the failed address";
+    EXPECT_EQ(WindowText(::GetDlgItem(BrowserWindow(pPage), 2)), L"http://127.0.0.1:1/fail.htm")
+        << "shown under the failed address, its query not on the screen";
     ASSERT_TRUE(PumpMessagesUntil([&] { return m_main.Count(WM_RELOGIN_PROMPT, 0) == 1; }));
     EXPECT_TRUE(LogHas(m_nLog, L"网页加载错误：http://127.0.0.1:1/fail.htm"));
     for (const std::wstring& line : LogLinesSince(m_nLog))

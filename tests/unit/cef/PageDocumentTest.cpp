@@ -33,9 +33,10 @@ TEST(PageDocument, TextDropsTagsScriptsAndCommentsAndKeepsLines)
     CefPageDocument doc = ParseCefPageDocument(
         L"<html><head><style>p{color:red}</style><script>var a = '<p>not text</p>';</script></head>"
         L"<body><p>第一段   文字</p><!-- <p>comment</p> --><div>第二段<br>第三行</div>"
-        L"<p>a &lt;b&gt; &amp;&nbsp;c &#20013;&#x6587; &bogus; 5 < 6</p></body></html>",
+        L"<p>a &lt;b&gt; &amp;&nbsp;c &#20013;&#x6587; &bogus; 5 < 6</p><p>见<a href=\"x\">链接</a>。</p></body></html>",
         kBase);
-    EXPECT_EQ(doc.strText, L"第一段 文字\n第二段\n第三行\na <b> & c 中文 &bogus; 5 < 6");
+    EXPECT_EQ(doc.strText, L"第一段 文字\n第二段\n第三行\na <b> & c 中文 &bogus; 5 < 6\n见。") << "links are not text";
+    EXPECT_EQ(ParseCefPageDocument(L"<!DOCTYPE html>\n<?xml version=\"1.0\"?><p>正文</p>", kBase).strText, L"正文");
     EXPECT_EQ(doc.strUrl, kBase);
 }
 
