@@ -1,3 +1,4 @@
+#include "client/shell/PageUtil.h"
 #include "client/shell/AdBarDlg.h"
 #include "client/shell/KVWebBrowserDlg.h"
 #include "client/shell/ModuleWebClientDlg.h"
@@ -172,8 +173,7 @@ BOOL CAdBarDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             continue;
         if (!item.content_link.IsEmpty())
         {
-            if (CCommonData* pData = GetCommonData())
-                pData->WriteLog(CModuleWebClientDlg::UrlForLog(item.content_link));
+            WritePageLog(CModuleWebClientDlg::UrlForLog(item.content_link));
             if (!m_pWebDlg)
             {
                 m_pWebDlg = new CKVWebBrowserDlg;

@@ -1,3 +1,4 @@
+#include "client/shell/PageUtil.h"
 #include "client/shell/Advertisements.h"
 #include "client/shell/ServiceReply.h"
 #include "common/CommonData.h"
@@ -33,8 +34,7 @@ bool ReadAdvertisements(const CString& strReply, CList<AdItem>& list)
         }
     if (!bRead)
     {
-        if (CCommonData* pData = GetCommonData())
-            pData->WriteLog(g_strParseFailedLog);
+        WritePageLog(g_strParseFailedLog);
         return false;
     }
     list.RemoveAll();

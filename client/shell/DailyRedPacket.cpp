@@ -1,3 +1,4 @@
+#include "client/shell/PageUtil.h"
 #include "client/shell/DailyRedPacket.h"
 #include "client/shell/ServiceReply.h"
 #include "common/CommonData.h"
@@ -18,8 +19,7 @@ bool ReadRedPacketReply(const CString& strReply, int& nAmount, CString& strName)
     Json::Value root;
     if (!ParseJsonReply(strReply, root))
     {
-        if (CCommonData* pData = GetCommonData())
-            pData->WriteLog(g_strParseFailedLog);
+        WritePageLog(g_strParseFailedLog);
         return false;
     }
     int nRead = 0;

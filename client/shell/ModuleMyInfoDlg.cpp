@@ -1,4 +1,5 @@
 #include "client/shell/ModuleMyInfoDlg.h"
+#include "client/shell/PageUtil.h"
 #include "client/shell/ServiceReply.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -45,29 +46,6 @@ Json::Value SampleProfile()
 
 const int g_nDrawHeight = 380;
 const int g_nDrawMaxWidth = 900;
-
-void WriteLog(const CString& strText)
-{
-    if (CCommonData* pData = GetCommonData())
-        pData->WriteLog(strText);
-}
-
-void CreatePageFont(CFont& font, int nHeight)
-{
-    font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, L"宋体");
-}
-
-CRect ChildRect(CWnd* pParent, int nId)
-{
-    CRect rc;
-    if (CWnd* pChild = pParent->GetDlgItem(nId))
-    {
-        pChild->GetWindowRect(&rc);
-        pParent->ScreenToClient(&rc);
-    }
-    return rc;
-}
 
 CString BuildTimeText()
 {
@@ -224,7 +202,7 @@ bool CModuleMyInfoDlg::ParseProfile(const CString& strReply, int nResult, bool b
     ProfileInfo profile;
     if (!bParsed || !root.isObject() || !profile.ReadFrom(root))
     {
-        WriteLog(g_strParseFailedLog);
+        WritePageLog(g_strParseFailedLog);
         return false;
     }
     result.profile = profile;
@@ -277,7 +255,7 @@ LRESULT CModuleMyInfoDlg::OnProfileResult(WPARAM wParam, LPARAM lParam)
         strText.Format(g_strProfileFailedFormat, nCode);
         if (pData && !pData->m_bLocalMode)
             MessageBox(strText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
-        WriteLog(strText);
+        WritePageLog(strText);
         return 0;
     }
     if (pData)

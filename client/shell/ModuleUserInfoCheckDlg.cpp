@@ -1,5 +1,6 @@
 #include "client/shell/ModuleUserInfoCheckDlg.h"
 #include "client/shell/CheckUserResultDlg.h"
+#include "client/shell/PageUtil.h"
 #include "client/shell/ServiceReply.h"
 #include "client/shell/ServiceRequest.h"
 #include "common/CommonData.h"
@@ -26,29 +27,6 @@ const wchar_t g_strParseFailedLog[] = L"身份认证信息解析失败";
 const wchar_t g_strBanner[] = L"身份验证系统由中华人民共和国公安部全国身份信息系统实时提供权威数据支持";
 const wchar_t g_strCaption[] = L"身份证验证";
 
-void WriteLog(const CString& strText)
-{
-    if (CCommonData* pData = GetCommonData())
-        pData->WriteLog(strText);
-}
-
-void CreatePageFont(CFont& font, int nHeight, const wchar_t* pszFace)
-{
-    font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, pszFace);
-}
-
-// A control's rectangle in its parent's client coordinates.
-CRect ChildRect(CWnd* pParent, int nId)
-{
-    CRect rc;
-    if (CWnd* pChild = pParent->GetDlgItem(nId))
-    {
-        pChild->GetWindowRect(&rc);
-        pParent->ScreenToClient(&rc);
-    }
-    return rc;
-}
 } // namespace
 
 // The service's message, from the worker to the page.
@@ -167,7 +145,7 @@ bool CModuleUserInfoCheckDlg::ParseVerifyReply(const CString& strReply, int& nCo
     Json::Value root;
     if (!ParseJsonReply(strReply, root) || !(root.isObject() || root.isNull()))
     {
-        WriteLog(g_strParseFailedLog);
+        WritePageLog(g_strParseFailedLog);
         return false;
     }
     int nReadCode = -1;
@@ -175,7 +153,7 @@ bool CModuleUserInfoCheckDlg::ParseVerifyReply(const CString& strReply, int& nCo
     if (!JsonGetInt(root, "ErrorCode", nReadCode) ||
         (nReadCode != 1 && nReadCode != 2 && !JsonGetText(root, "Message", strRead)))
     {
-        WriteLog(g_strParseFailedLog);
+        WritePageLog(g_strParseFailedLog);
         return false;
     }
     nCode = nReadCode;
@@ -240,7 +218,7 @@ LRESULT CModuleUserInfoCheckDlg::OnVerifyResult(WPARAM wParam, LPARAM lParam)
         MessageBox(g_strVerifyFailed, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
         CString strLog;
         strLog.Format(g_strVerifyFailedLog, nResult);
-        WriteLog(strLog);
+        WritePageLog(strLog);
     }
     else if (nCode == 1 || nCode == 2)
     {
@@ -259,7 +237,7 @@ LRESULT CModuleUserInfoCheckDlg::OnVerifyResult(WPARAM wParam, LPARAM lParam)
             m_strMessage = m_pHandover->strMessage;
         }
         MessageBox(m_strMessage, g_strVerifyFailed, MB_OK | MB_ICONINFORMATION);
-        WriteLog(m_strMessage);
+        WritePageLog(m_strMessage);
     }
     if (::IsWindow(m_btnVerify.m_hWnd))
         m_btnVerify.EnableWindow(TRUE);

@@ -1,3 +1,4 @@
+#include "client/shell/PageUtil.h"
 #include "client/shell/ModuleWebClientDlg.h"
 #include "client/shell/WebClient.h"
 #include "cef/CefClient.h"
@@ -209,8 +210,7 @@ LRESULT CModuleWebClientDlg::OnWebUrlEvent(WPARAM wParam, LPARAM)
     if (!pUrl)
         return 0;
     const CString strUrl = *pUrl;
-    if (CCommonData* pData = GetCommonData())
-        pData->WriteLog(g_strWebLoadErrorLog + UrlForLog(strUrl));
+    WritePageLog(g_strWebLoadErrorLog + UrlForLog(strUrl));
     if (strUrl.Left(6) == L"vtapp:")
     {
         if (strUrl.Find(L"template") >= 0)
