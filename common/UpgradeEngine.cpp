@@ -47,13 +47,6 @@ CString FormatText(const wchar_t* pszFormat, const CString& strArg)
     return str;
 }
 
-// Addresses are logged without their query.
-CString UrlForLog(const CString& strUrl)
-{
-    int n = strUrl.Find(L'?');
-    return n >= 0 ? strUrl.Left(n) : strUrl;
-}
-
 bool EndsWithNoCase(const CString& strText, const wchar_t* pszSuffix)
 {
     int n = (int)wcslen(pszSuffix);
