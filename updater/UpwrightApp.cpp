@@ -4,6 +4,7 @@
 #include "updater/UpwrightDlg.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
+#include "common/ExceptionLog.h"
 #include "mfc/MessageBox.h"
 
 #include <commctrl.h>
@@ -63,6 +64,8 @@ CUpwrightApp::~CUpwrightApp() = default;
 
 BOOL CUpwrightApp::InitInstance()
 {
+    // Exceptions stopped at window procedures and threads go to the log.
+    InstallExceptionLog();
     INITCOMMONCONTROLSEX icc = {};
     icc.dwSize = sizeof(icc);
     icc.dwICC = ICC_WIN95_CLASSES;
