@@ -621,13 +621,7 @@ bool CUpgradeEngine::FileMatches(const CString& strPath, const CString& strDiges
 // One move that either replaces the target or leaves it as it was.
 bool CUpgradeEngine::InstallFile(const CString& strFrom, const CString& strTarget)
 {
-    DWORD dwAttr = ::GetFileAttributesW(strTarget);
-    if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY))
-    {
-        DWORD dwNew = dwAttr & ~(DWORD)FILE_ATTRIBUTE_READONLY;
-        ::SetFileAttributesW(strTarget, dwNew ? dwNew : FILE_ATTRIBUTE_NORMAL);
-    }
-    return ::MoveFileExW(strFrom, strTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    return ReplaceLocalFile(strFrom, strTarget);
 }
 
 void CUpgradeEngine::PostProgress(bool bFinal)

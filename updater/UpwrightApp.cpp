@@ -42,16 +42,6 @@ bool IsSilentMode()
     ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
     return IsSilentUpgradeCommandLine(::GetCommandLineW(), szPath);
 }
-
-void ReadUpgradeLogSwitch(CCommonData* pData)
-{
-    CString strValue;
-    pData->ReadConfig(L"DevMode", L"UpdataTips", strValue);
-    if (strValue == L"1")
-        pData->m_bUpgradeLog = 1;
-    else if (strValue == L"0")
-        pData->m_bUpgradeLog = 0;
-}
 } // namespace
 
 CUpwrightApp theApp;
@@ -90,7 +80,7 @@ BOOL CUpwrightApp::InitInstance()
     CCommonData* pData = GetCommonData();
     if (pData)
     {
-        ReadUpgradeLogSwitch(pData);
+        pData->ReadSwitch(L"UpdataTips", pData->m_bUpgradeLog);
         LoadLogFileIndex();
     }
 
