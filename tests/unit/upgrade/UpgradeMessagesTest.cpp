@@ -345,8 +345,10 @@ TEST_F(CUpgradeMessagesTest, LastRecordIsNeverDropped)
         SCOPED_TRACE(bFail ? "failed" : "finished");
         ServeUpdate();
         if (bFail)
+        {
             ASSERT_TRUE(CFakePlatform::InjectFault(
                 ParseJson(R"({"kind":"status","status":404,"path":"/pc/upgrade/Kestavon/lib.dll"})")));
+        }
         g_nFinalRefusals = 0;
         CMessageWindow wnd;
         CUpgradeEngine engine;
