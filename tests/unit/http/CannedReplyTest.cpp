@@ -22,24 +22,27 @@ int GetFrom(const CCannedHttpServer& server, CString& strReply)
 {
     return HttpGet(server.Url(L"/x"), CString(), strReply);
 }
+
+// A 200 reply of that coding and body gives the text to both functions.
+void ExpectTextThroughBoth(const char* pszCoding, const std::string& body, const std::string& text)
+{
+    SCOPED_TRACE(pszCoding);
+    CCannedHttpServer server(Reply("200 OK", std::string("Content-Encoding: ") + pszCoding + "\r\n", body));
+    ASSERT_TRUE(server.Start());
+    CString strReply;
+    EXPECT_EQ(SendTo(server, strReply), 0);
+    EXPECT_EQ(U8(strReply), text);
+    strReply.Empty();
+    EXPECT_EQ(GetFrom(server, strReply), 0);
+    EXPECT_EQ(U8(strReply), text);
+}
 } // namespace
 
 TEST_F(CHttpTest, GzipEncodingMatchesWithoutRegardToCase)
 {
     const std::string text = U8(L"{\"Message\":\"货运险限时优惠\"}");
     for (const char* pszCoding : {"GZIP", "Gzip", "gzip"})
-    {
-        SCOPED_TRACE(pszCoding);
-        CCannedHttpServer server(Reply("200 OK", std::string("Content-Encoding: ") + pszCoding + "\r\n",
-                                       GzipBytes(text)));
-        ASSERT_TRUE(server.Start());
-        CString strReply;
-        EXPECT_EQ(SendTo(server, strReply), 0);
-        EXPECT_EQ(U8(strReply), text);
-        strReply.Empty();
-        EXPECT_EQ(GetFrom(server, strReply), 0);
-        EXPECT_EQ(U8(strReply), text);
-    }
+        ExpectTextThroughBoth(pszCoding, GzipBytes(text), text);
 }
 
 // A body that claims gzip but does not inflate gives no text (10), never the
@@ -118,19 +121,9 @@ TEST_F(CHttpTest, DeflateIsInflatedInBothForms)
     const std::string text = U8(L"{\"Message\":\"北京,朝阳 1,200吨\"}") + std::string(3000, ' ');
     for (bool bRaw : {false, true})
     {
+        SCOPED_TRACE(bRaw ? "raw" : "zlib");
         for (const char* pszCoding : {"deflate", "DEFLATE", "Deflate"})
-        {
-            SCOPED_TRACE(std::string(pszCoding) + (bRaw ? " raw" : " zlib"));
-            CCannedHttpServer server(Reply("200 OK", std::string("Content-Encoding: ") + pszCoding + "\r\n",
-                                           DeflateBytes(text, bRaw)));
-            ASSERT_TRUE(server.Start());
-            CString strReply;
-            EXPECT_EQ(SendTo(server, strReply), 0);
-            EXPECT_EQ(U8(strReply), text);
-            strReply.Empty();
-            EXPECT_EQ(GetFrom(server, strReply), 0);
-            EXPECT_EQ(U8(strReply), text);
-        }
+            ExpectTextThroughBoth(pszCoding, DeflateBytes(text, bRaw), text);
     }
 }
 
