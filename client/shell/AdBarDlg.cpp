@@ -1,9 +1,9 @@
 #include "client/shell/PageUtil.h"
 #include "client/shell/AdBarDlg.h"
 #include "client/shell/KVWebBrowserDlg.h"
-#include "client/shell/ModuleWebClientDlg.h"
 #include "client/shell/WebClient.h"
 #include "common/CommonData.h"
+#include "common/HttpRequest.h"
 #include "ui/KVButton.h"
 #include "ui/TitleBarDlg.h"
 
@@ -173,7 +173,7 @@ BOOL CAdBarDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             continue;
         if (!item.content_link.IsEmpty())
         {
-            WritePageLog(CModuleWebClientDlg::UrlForLog(item.content_link));
+            WritePageLog(UrlForLog(item.content_link));
             if (!m_pWebDlg)
             {
                 m_pWebDlg = new CKVWebBrowserDlg;

@@ -4,6 +4,7 @@
 #include "cef/CefClient.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
+#include "common/HttpRequest.h"
 #include "common/Messages.h"
 
 
@@ -65,12 +66,6 @@ CModuleWebClientDlg::~CModuleWebClientDlg()
     ::SetEvent(m_pShared->hStop); // a creation thread still waiting gives up
     if (CefRefPtr<CefBrowser> browser = GetBrowser())
         browser->GetHost()->CloseBrowser(false);
-}
-
-CString CModuleWebClientDlg::UrlForLog(const CString& strUrl)
-{
-    int n = strUrl.Find(L'?');
-    return n >= 0 ? strUrl.Left(n) : strUrl;
 }
 
 CefRefPtr<CefBrowser> CModuleWebClientDlg::GetBrowser()

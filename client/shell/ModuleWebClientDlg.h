@@ -43,9 +43,6 @@ public:
     // The page's browser, or none while it is not created yet.
     CefRefPtr<CefBrowser> GetBrowser();
 
-    // The address as log lines may hold it: without its query (ciphers, tokens, keys).
-    static CString UrlForLog(const CString& strUrl);
-
     // The wait's limit for pages created from now on (g_nBrowserWaitMs; tests shorten it).
     static std::atomic<DWORD> s_nWaitLimitMs;
 
