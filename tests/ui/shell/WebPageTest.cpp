@@ -476,3 +476,23 @@ TEST(WebClient, TheLastReferenceEndsTheSharedClient)
     EXPECT_EQ(second->m_hNotifyWnd, nullptr) << "a new, empty client";
     EXPECT_EQ(second->GetBrowserCount(), 0);
 }
+
+TEST_F(WebPage, APageThatGoesBeforeItsBrowserCameLeavesNothingBehind)
+{
+    // Still waiting for another browser: the page's thread gives up with it.
+    GetCommonData()->m_nBrowserState = 1;
+    MakePage(ModuleUrl(g_strPageTruckMap), BROWSER_KEY_TRUCK_MAP)->DestroyWindow();
+    m_pages.clear();
+    // Asked for, not yet made: the browser never comes, or goes with its parent.
+    GetCommonData()->m_nBrowserState = 2;
+    for (int i = 0; i < 5; ++i)
+    {
+        MakePage(ModuleUrl(g_strPageMyOrder), BROWSER_KEY_MY_ORDERS);
+        PumpMessagesFor(i * 20);
+        m_pages.back()->DestroyWindow();
+        m_pages.clear();
+    }
+    EXPECT_TRUE(PumpMessagesUntil([] { return !HasWebClient(); }, 10000));
+    PumpMessagesFor(300);
+    EXPECT_FALSE(HasWebClient());
+}
