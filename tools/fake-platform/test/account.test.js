@@ -68,6 +68,9 @@ test('the ID check refuses a malformed number for free and a request of the wron
 
 test('the daily red packet comes once a day per account until reset, and is credited', async () => {
     const get = async () => h.json(await h.request(port, 'GET', '/act/dailyredbag', { headers: login.headers }));
+    await h.control(port, 'POST', 'redbag', { reset: true, vcoin_count: 0 });
+    assert.deepEqual(await get(), { name: '', vcoin_count: 0 }, 'none until one is named');
+    await h.control(port, 'POST', 'redbag', { reset: true, vcoin_count: 88 });
     assert.deepEqual(await get(), { name: 'Vcoin', vcoin_count: 88 });
     assert.deepEqual(await get(), { name: '', vcoin_count: 0 });
     assert.equal((await h.control(port, 'GET', 'account')).vcoin_count, 128 + 88);

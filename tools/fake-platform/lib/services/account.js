@@ -49,7 +49,7 @@ function today(now = new Date()) {
 function dailyRedBag({ auth, state }) {
     const s = state.account;
     const key = `${auth.user.user_id}:${today()}`;
-    if (s.redBagTaken.has(key)) {
+    if (s.redBagTaken.has(key) || s.redBag.vcoin_count <= 0) {
         return ok({ name: '', vcoin_count: 0 });
     }
     s.redBagTaken.add(key);
@@ -141,7 +141,9 @@ function web(method, url, platform) {
 
 // ---- state and control ------------------------------------------------------------
 
-const DEFAULT_RED_BAG = { name: 'Vcoin', vcoin_count: 88 };
+// No packet until a test (or the run command) names one: other areas' tests sign in
+// without a pop-up in front of their windows.
+const DEFAULT_RED_BAG = { name: 'Vcoin', vcoin_count: 0 };
 // Profile members the tests may replace that are not kept on the user record.
 const PROFILE_ONLY = ['certimg1', 'certimg2'];
 const USER_FIELDS = { user_type: 'int', org_name: 'text', org_address: 'text', id_card_no: 'text',
@@ -159,7 +161,8 @@ const demoUser = (platform, data) => platform.accounts.findUser(
     isObject(data) && typeof data.phone === 'string' ? data.phone : '13800138000');
 
 const control = {
-    // {"reset":true} forgets who took today's packet; "name" and "vcoin_count" set the next one.
+    // {"reset":true} forgets who took today's packet; "name" and "vcoin_count" set the next one
+    // (a vcoin_count of 0, the start value, gives no packet at all).
     'POST /__control/redbag': (platform, data) => {
         const s = platform.state.account;
         if (!isObject(data)) {
