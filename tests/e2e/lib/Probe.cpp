@@ -11,6 +11,7 @@
 //   class=NAME       the window class (#32770 dialogs, #32768 menus)
 //   dir=FOLDER       the owning process's program lies in FOLDER (Windows path)
 //   pid=N            the owning process
+//   hidden=1         hidden windows count too
 //
 // Commands:
 //   wait MS SPEC...          first matching window (polls until MS ran out)
@@ -110,6 +111,7 @@ struct CFilter
     std::vector<int> ids;
     DWORD dwPid = 0;
     bool bCaption = false;
+    bool bHiddenToo = false;
 };
 
 bool ParseFilters(int argc, wchar_t** argv, int nFirst, CFilter& f)
@@ -132,6 +134,8 @@ bool ParseFilters(int argc, wchar_t** argv, int nFirst, CFilter& f)
             f.strClass = v;
         else if (k == L"dir")
             f.strDir = NormalFolder(v);
+        else if (k == L"hidden")
+            f.bHiddenToo = v == L"1";
         else if (k == L"pid")
             f.dwPid = (DWORD)_wtoi(v.c_str());
         else if (k == L"ids")
@@ -170,7 +174,7 @@ BOOL CALLBACK FindChildText(HWND hWnd, LPARAM lParam)
 
 bool Matches(HWND hWnd, const CFilter& f)
 {
-    if (!::IsWindowVisible(hWnd))
+    if (!f.bHiddenToo && !::IsWindowVisible(hWnd))
         return false;
     if (f.bCaption && TextOf(hWnd).compare(0, f.strCaption.size(), f.strCaption) != 0)
         return false;

@@ -5,20 +5,7 @@
 . "$KV_SOURCE_DIR/tests/e2e/lib/harness.sh"
 e2e_begin
 
-login_window() { e2e_window 30000 ids=1010,1012; }
-main_window() { e2e_window 30000 caption=Kestavon_Win; }
-# The data of the last recorded request for PATH, as JSON.
-last_data() { e2e_requests "$1" | tail -n 1 | node -e '
-    let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => {
-        if (s.trim()) console.log(JSON.stringify(JSON.parse(s).data)); });'; }
-sms_login() {   # hwnd phone code
-    e2e_type "$1" 1010 "$2"
-    e2e_click "$1" 1012
-    e2e_wait_request /auth/verify 10000
-    sleep 0.3
-    e2e_type "$1" 1011 "$3"
-    e2e_click "$1" 1
-}
+. "$KV_SOURCE_DIR/tests/e2e/shell/signin.sh"
 
 # ---- SMS code: the request shapes, the main window, the remembered phone ----
 e2e_prog sms
