@@ -11,7 +11,7 @@
 #   e2e_click HWND [ID]            a real mouse click in the middle of the window/control
 #   e2e_type HWND ID TEXT          clicks into an edit, empties it and types TEXT (X keys)
 #   e2e_key KEY...                 X key presses (xdotool names: Return, Tab, ...)
-#   e2e_box MS [TEXT]              a message box of $prog's processes (with TEXT in it)
+#   e2e_box MS [TEXT]              a message box of $prog's processes (its text contains TEXT)
 #   e2e_answer HWND ID             clicks a message box's button (1 OK, 2 Cancel, 6 Yes, 7 No)
 #   e2e_requests [PATH]            the service's recorded requests, one JSON per line
 #   e2e_control NAME [JSON]        a control request (reset, fault, expire, ...)
@@ -145,7 +145,7 @@ e2e_key() { xdotool key --delay 50 "$@"; }
 
 e2e_box() {   # ms [text]
     if [ $# -ge 2 ]; then
-        probe wait "$1" "dir=$progwin" class=#32770 ids=65535 "text=$2"
+        probe wait "$1" "dir=$progwin" class=#32770 ids=65535 "contains=$2"
     else
         probe wait "$1" "dir=$progwin" class=#32770 ids=65535
     fi
