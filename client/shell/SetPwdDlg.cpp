@@ -70,16 +70,14 @@ BOOL CSetPwdDlg::OnInitDialog()
 void CSetPwdDlg::OnCheckRememberPwd()
 {
     UpdateData(TRUE);
-    if (!m_bRememberPwd)
-        m_bAutoLogin = 0;
+    ApplyRememberBoxes(true, m_bRememberPwd, m_bAutoLogin);
     UpdateData(FALSE);
 }
 
 void CSetPwdDlg::OnCheckAutoLogin()
 {
     UpdateData(TRUE);
-    if (m_bAutoLogin)
-        m_bRememberPwd = 1;
+    ApplyRememberBoxes(false, m_bRememberPwd, m_bAutoLogin);
     UpdateData(FALSE);
 }
 
