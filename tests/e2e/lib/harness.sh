@@ -2,7 +2,10 @@
 # client (tests/e2e/*/...). It needs KV_BUILD_DIR and KV_SOURCE_DIR (CTest and
 # scripts/run set them). See README.md beside this file.
 #
-#   e2e_begin [SERVICE ARGS...]    service, display, temporary root, clean-up trap
+#   e2e_begin [SERVICE ARGS...]    display, service, temporary root, clean-up trap
+#                                  (E2E_OWN_WINESERVER=1: also a Wine server of its own,
+#                                  for scripts outside CTest; E2E_NO_TRAP=1: the caller
+#                                  runs e2e_cleanup itself)
 #   e2e_prog NAME                  a program folder: $prog (Unix), $progwin (Windows)
 #   e2e_ini SECTION KEY VALUE      sets a key of $prog/Kestavonc.kv
 #   e2e_start [ARGS...]            starts $prog's Kestavon.exe (background; $client_pid)
@@ -53,16 +56,23 @@ e2e_cleanup() {
     local d
     while read -r d; do [ -n "$d" ] && probe delete "$d\\物流Vantrel.lnk" >/dev/null; done < <(probe desktops x)
     kv_fake_stop
+    kv_wineserver_stop
     kv_xvfb_stop
     [ -n "${e2e_tmp:-}" ] && rm -rf "$e2e_tmp"
+    e2e_tmp=
 }
 
 e2e_begin() {
     kv_wine_prefix
     e2e_tmp=$(mktemp -d)
-    trap e2e_cleanup EXIT
-    trap 'exit 130' INT TERM
+    if [ "${E2E_NO_TRAP:-0}" != 1 ]; then
+        trap e2e_cleanup EXIT
+        trap 'exit 130' INT TERM
+    fi
     kv_xvfb_start || exit 1
+    if [ "${E2E_OWN_WINESERVER:-0}" = 1 ]; then
+        kv_wineserver_start || exit 1
+    fi
     kv_fake_start --feed-interval-ms 0 "$@" || exit 1
     export KV_UPGRADE_MANIFEST_URL="${KV_TEST_BASE}pc/upgrade/upgrade.json"
     export KV_UPGRADE_KILL_SCOPE=dir
