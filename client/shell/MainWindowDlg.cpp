@@ -248,15 +248,22 @@ BOOL CMainWindowDlg::OnEraseBkgnd(CDC* pDC)
     fill(CRect(rc.right - nFrame, nTitle, rc.right, rc.bottom), m_clrFrame);
     fill(CRect(nFrame, rc.bottom - nFrame, rc.right - nFrame, rc.bottom), m_clrFrame);
     fill(CRect(nFrame, nTitle, rc.right - nFrame, rc.bottom - nFrame), 0xffffffff);
-    if (!m_strTitle.IsEmpty())
+    if (!m_strTitle.IsEmpty() && rc.right > 0)
     {
+        // Only the title bar goes through an off-screen picture (smooth text).
         HGDIOBJ hOld = ::SelectObject(hDC, m_fontTitle.m_hObject);
         Gdiplus::Font font(hDC);
         ::SelectObject(hDC, hOld);
-        Gdiplus::Graphics g(hDC);
-        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-        Gdiplus::SolidBrush textBrush(m_clrTitleText);
-        g.DrawString(m_strTitle.GetString(), -1, &font, Gdiplus::PointF(9, 6), &textBrush);
+        Gdiplus::Bitmap bar(rc.right, nTitle, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics g(&bar);
+            Gdiplus::SolidBrush barBrush(m_clrTitleBar), textBrush(m_clrTitleText);
+            g.FillRectangle(&barBrush, 0, 0, rc.right, nTitle);
+            g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            g.DrawString(m_strTitle.GetString(), -1, &font, Gdiplus::PointF(9, 6), &textBrush);
+        }
+        Gdiplus::Graphics target(hDC);
+        target.DrawImage(&bar, 0, 0, rc.right, nTitle);
     }
     return TRUE;
 }
