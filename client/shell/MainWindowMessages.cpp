@@ -172,9 +172,12 @@ LRESULT CMainWindowDlg::OnShowLoading(WPARAM wParam, LPARAM)
 
 LRESULT CMainWindowDlg::OnGrabOrder(WPARAM wParam, LPARAM)
 {
-    if (!wParam)
+    // A heap copy of the chosen order, posted by the pop-up and freed here
+    // (the pop-up frees it itself when the post fails).
+    std::unique_ptr<OrderInfo> pOrder((OrderInfo*)wParam);
+    if (!pOrder)
         return 0;
-    const OrderInfo order = *(const OrderInfo*)wParam; // the pop-up keeps its own copy
+    const OrderInfo order = *pOrder;
     ShowNormal();
     SwitchModule(0);
     switch (order.order_status)
