@@ -65,14 +65,6 @@ for i in $(seq 1 50); do [ "$(probe visible "$main")" = 1 ] && break; sleep 0.1;
 check "main: a double click on the tray icon shows it" "1" "$(probe visible "$main")"
 
 # The tray menu: 退出Vantrel asks first.
-tray_exit() {
-    probe post "$main" 2037 0 0x205 # right button up
-    local menu
-    menu=$(probe wait 10000 "dir=$progwin" class=#32768) || return 1
-    local x y w h
-    read -r x y w h < <(probe rect "$menu")
-    xdotool mousemove --sync $((x + w / 2)) $((y + h - 8)) click 1
-}
 tray_exit; check_rc "main: the tray menu opens" $?
 box=$(e2e_box 10000 "您确定要退出Vantrel吗？"); check_rc "main: exit asks first" $?
 e2e_answer "$box" 2
