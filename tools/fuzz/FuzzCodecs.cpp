@@ -102,6 +102,30 @@ void GzipSeeds(std::vector<std::string>& seeds)
 }
 
 KV_FUZZ_TARGET("gzip", RunGzip, GzipSeeds, "\x1f\x8b\x08|\x78\x9c|\x78\x01|\xff\xff|\x03");
+
+// ---- deflate: "deflate" bodies (zlib-wrapped or raw) and coding lists ---------
+
+void RunDeflate(const unsigned char* p, size_t n)
+{
+    int nIn = n > 0x7FFFFFFF ? 0x7FFFFFFF : (int)n;
+    if (DeflateInflate(p, nIn, g_strInflated) != 0 && !g_strInflated.empty())
+        FuzzInvariantFailed("a failed inflation left bytes behind");
+    // The reply's Content-Encoding as the HTTP functions hand it on.
+    static const wchar_t* const s_codings[] = {L"deflate", L"gzip, deflate", L"x-gzip", L"identity"};
+    if (InflateContent(s_codings[n % 4], p, nIn, g_strInflated) != 0 && !g_strInflated.empty())
+        FuzzInvariantFailed("a body that did not decode left bytes behind");
+}
+
+void DeflateSeeds(std::vector<std::string>& seeds)
+{
+    for (const std::string& text : SampleTexts())
+    {
+        seeds.push_back(Compress(text, 15));  // zlib-wrapped, as the standard has it
+        seeds.push_back(Compress(text, -15)); // raw, as some servers send it
+    }
+}
+
+KV_FUZZ_TARGET("deflate", RunDeflate, DeflateSeeds, "\x78\x9c|\x78\x01|\x78\xda|\xff\xff|\x03|\x1f\x8b\x08");
 } // namespace
 
 // ---- self-tests of the harness (run only when named) -------------------------

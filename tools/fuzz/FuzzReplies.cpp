@@ -50,20 +50,24 @@ const std::vector<std::string> g_sessionKeys = {
     "user_type",  "org_name",   "login_ip",    "login_time", "is_logout", "logout_time",
     "logout_ip",  "login_type", "IsLoginPass", "is_official_user", "otp"};
 
-void RunSession(const unsigned char* p, size_t n)
+// A reply that is one record: the reader runs on the root object, as the
+// request sites call it.
+template <class TInfo>
+void RunRecord(const unsigned char* p, size_t n)
 {
     Json::Value root;
-    SessionInfo session;
+    TInfo info;
     if (Parse(p, n, root) && root.isObject())
-        session.ReadFrom(root);
+        info.ReadFrom(root);
 }
 
-void SessionSeeds(std::vector<std::string>& seeds)
+template <const std::vector<std::string>* pKeys>
+void RecordSeeds(std::vector<std::string>& seeds)
 {
-    AddObjectSeeds(g_sessionKeys, seeds);
+    AddObjectSeeds(*pKeys, seeds);
 }
 
-KV_FUZZ_TARGET("session", RunSession, SessionSeeds, g_szJsonTokens);
+KV_FUZZ_TARGET("session", RunRecord<SessionInfo>, RecordSeeds<&g_sessionKeys>, g_szJsonTokens);
 
 // ---- profile: the reply of "profile" ----------------------------------------
 
@@ -77,20 +81,7 @@ const std::vector<std::string> g_profileKeys = {
     "praise_count",     "only_friend_order", "biz_scope_bulkcargo", "views", "vip_level",
     "is_official",      "official_truck_work_img"};
 
-void RunProfile(const unsigned char* p, size_t n)
-{
-    Json::Value root;
-    ProfileInfo profile;
-    if (Parse(p, n, root) && root.isObject())
-        profile.ReadFrom(root);
-}
-
-void ProfileSeeds(std::vector<std::string>& seeds)
-{
-    AddObjectSeeds(g_profileKeys, seeds);
-}
-
-KV_FUZZ_TARGET("profile", RunProfile, ProfileSeeds, g_szJsonTokens);
+KV_FUZZ_TARGET("profile", RunRecord<ProfileInfo>, RecordSeeds<&g_profileKeys>, g_szJsonTokens);
 
 // ---- orders: the feed's pages ({count, items}) ------------------------------
 

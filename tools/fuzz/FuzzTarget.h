@@ -36,8 +36,10 @@ public:
     explicit CFuzzTargetRegistrar(const FuzzTargetInfo& info);
 };
 
+#define KV_FUZZ_JOIN2(a, b) a##b
+#define KV_FUZZ_JOIN(a, b) KV_FUZZ_JOIN2(a, b)
 #define KV_FUZZ_TARGET_SETUP(name, run, seeds, tokens, setup) \
-    static CFuzzTargetRegistrar s_fuzz_##run(FuzzTargetInfo{name, run, seeds, tokens, setup})
+    static CFuzzTargetRegistrar KV_FUZZ_JOIN(s_fuzzTarget, __LINE__)(FuzzTargetInfo{name, run, seeds, tokens, setup})
 #define KV_FUZZ_TARGET(name, run, seeds, tokens) KV_FUZZ_TARGET_SETUP(name, run, seeds, tokens, nullptr)
 
 const std::vector<FuzzTargetInfo>& FuzzTargets();

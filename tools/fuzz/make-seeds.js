@@ -104,11 +104,13 @@ const page = feed.search({ beforeOrderId: 0, needAfter: 0, fromNo: 0, toCodes: [
 put('orders', 'order-search.json', json({ count: page.length, items: page.map(orderToWire) }));
 put('orders', 'order-search-empty.json', json({ count: 0, items: [] }));
 
-// gzip: the replies as the service sends them when asked for gzip.
+// gzip and deflate: the replies as the service sends them compressed.
 for (const [name, body] of [['profile', json(accounts.profile(user, session.token, HOST))],
     ['orders', json({ count: page.length, items: page.map(orderToWire) })], ['manifest', json({ ok: 1 })]]) {
     put('gzip', name + '.gz', zlib.gzipSync(body));
     put('gzip', name + '.zlib', zlib.deflateSync(body));
+    put('deflate', name + '.zlib', zlib.deflateSync(body));
+    put('deflate', name + '.raw', zlib.deflateRawSync(body));
 }
 
 // aes and base64: the service's cipher texts.
