@@ -140,8 +140,8 @@ void CModuleMyInfoDlg::LayoutControls()
     CRect rcPage, rcLabel;
     GetClientRect(&rcPage);
     pVersion->GetWindowRect(&rcLabel);
-    pVersion->MoveWindow(rcPage.right - rcLabel.Width(), rcPage.bottom - 6 - rcLabel.Height(), rcLabel.Width(),
-                         rcLabel.Height());
+    pVersion->MoveWindow(rcPage.right - rcLabel.Width(), rcPage.bottom - 6 - rcLabel.Height(),
+                         rcLabel.Width(), rcLabel.Height());
 }
 
 // ---- the profile request ---------------------------------------------------------
@@ -189,7 +189,8 @@ void CModuleMyInfoDlg::RequestProfile(const ProfileJobInfo& job)
         pResult.release(); // the page frees it
 }
 
-bool CModuleMyInfoDlg::ParseProfile(const CString& strReply, int nResult, bool bLocalMode, ProfileResultInfo& result)
+bool CModuleMyInfoDlg::ParseProfile(const CString& strReply, int nResult, bool bLocalMode,
+                                    ProfileResultInfo& result)
 {
     Json::Value root;
     bool bParsed = true;
@@ -328,8 +329,8 @@ void CModuleMyInfoDlg::ShowPicture(int nTag, bool bPresent)
     delete pPicture;
     pPicture = new Gdiplus::Image(strPath.GetString());
 
-    CRect rcBox(nTag == 1 ? 20 : 185, ChildRect(this, IDC_MYINFO_PHOTO_LABEL).bottom + 20, nTag == 1 ? 165 : 330,
-                g_nDrawHeight - 30);
+    CRect rcBox(nTag == 1 ? 20 : 185, ChildRect(this, IDC_MYINFO_PHOTO_LABEL).bottom + 20,
+                nTag == 1 ? 165 : 330, g_nDrawHeight - 30);
     if (pPicture->GetLastStatus() == Gdiplus::Ok && pPicture->GetWidth() > 0)
         FitImageRect(rcBox, (int)pPicture->GetWidth(), (int)pPicture->GetHeight(), 1);
 
@@ -343,7 +344,8 @@ void CModuleMyInfoDlg::ShowPicture(int nTag, bool bPresent)
     pButton->m_strNormalImage = strPath;
     pButton->m_strHoverImage = strPath;
     pButton->m_strDisabledImage = strPath;
-    pButton->Create(L"", WS_CHILD | WS_VISIBLE, rcBox, this, nTag == 1 ? IDC_MYINFO_PICTURE1 : IDC_MYINFO_PICTURE2);
+    pButton->Create(L"", WS_CHILD | WS_VISIBLE, rcBox, this,
+                    nTag == 1 ? IDC_MYINFO_PICTURE1 : IDC_MYINFO_PICTURE2);
     pButton->m_bImageMode = 1;
     if (bNoPicture && pButton->m_bEnabled)
     {
@@ -390,8 +392,7 @@ CString CModuleMyInfoDlg::ScopeRowText(const BizScopeInfo& entry, int nUserType)
     case 3:
     case 5:
         return pData->GetAreaName(entry.nFirstCode);
-    case 2:
-    {
+    case 2: {
         CString str;
         str.Format(L"%s - %s", pData->GetAreaName(entry.nFirstCode).GetString(),
                    pData->GetAreaName(entry.nSecondCode).GetString());
@@ -404,19 +405,9 @@ CString CModuleMyInfoDlg::ScopeRowText(const BizScopeInfo& entry, int nUserType)
 
 void CModuleMyInfoDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const int W = rcClient.Width(), H = rcClient.Height();
-    if (W <= 0 || H <= 0)
-        return;
-    const int nAreaWidth = std::min((int)rcClient.right, g_nDrawMaxWidth) - rcClient.left;
-    const int nAreaHeight = g_nDrawHeight - rcClient.top;
-    Gdiplus::Bitmap canvas(W, H, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&canvas);
-        g.Clear(Gdiplus::Color(0xffffffff));
-        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    PaintPageOffscreen(this, [&](Gdiplus::Graphics& g, HDC hDC, const CRect& rcClient) {
+        const int nAreaWidth = std::min((int)rcClient.right, g_nDrawMaxWidth) - rcClient.left;
+        const int nAreaHeight = g_nDrawHeight - rcClient.top;
         Gdiplus::SolidBrush band(Gdiplus::Color(0xffe2ecf4));
         g.FillRectangle(&band, rcClient.left, rcClient.top, nAreaWidth, 26);
         Gdiplus::Pen frame(Gdiplus::Color(0xffd3d3d3), 1);
@@ -426,11 +417,12 @@ void CModuleMyInfoDlg::OnPaint()
         format.SetAlignment(Gdiplus::StringAlignmentNear);
         format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         {
-            Gdiplus::Font font(dc.GetSafeHdc(), (HFONT)m_fontHeading.m_hObject);
+            Gdiplus::Font font(hDC, (HFONT)m_fontHeading.m_hObject);
             Gdiplus::SolidBrush brush(Gdiplus::Color(0xff004293));
             g.DrawString(g_strHeading, -1, &font,
-                         Gdiplus::RectF((Gdiplus::REAL)(rcClient.left + 10), (Gdiplus::REAL)(rcClient.top + 2),
-                                        (Gdiplus::REAL)(nAreaWidth - 10), 26),
+                         Gdiplus::RectF((Gdiplus::REAL)(rcClient.left + 10),
+                                        (Gdiplus::REAL)(rcClient.top + 2), (Gdiplus::REAL)(nAreaWidth - 10),
+                                        26),
                          &format, &brush);
         }
         if (!m_scopeList.IsEmpty())
@@ -438,9 +430,9 @@ void CModuleMyInfoDlg::OnPaint()
             CCommonData* pData = GetCommonData();
             const int nUserType = pData ? pData->GetProfile().user_type : -1;
             CRect rcHeading = ChildRect(this, IDC_MYINFO_SCOPE_LABEL);
-            CRect rcRow(rcHeading.left + 10 + (nUserType == 2 ? 0 : 40), rcHeading.bottom + 20, rcHeading.left + 260,
-                        rcHeading.bottom + 45);
-            Gdiplus::Font font(dc.GetSafeHdc(), (HFONT)m_fontScope.m_hObject);
+            CRect rcRow(rcHeading.left + 10 + (nUserType == 2 ? 0 : 40), rcHeading.bottom + 20,
+                        rcHeading.left + 260, rcHeading.bottom + 45);
+            Gdiplus::Font font(hDC, (HFONT)m_fontScope.m_hObject);
             Gdiplus::SolidBrush black(Gdiplus::Color(0xff000000));
             for (POSITION pos = m_scopeList.GetHeadPosition(); pos;)
             {
@@ -454,9 +446,7 @@ void CModuleMyInfoDlg::OnPaint()
                 rcRow.bottom = nBottom + 27;
             }
         }
-    }
-    Gdiplus::Graphics target(dc.GetSafeHdc());
-    target.DrawImage(&canvas, 0, 0, W, H);
+    });
 }
 
 HBRUSH CModuleMyInfoDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

@@ -20,7 +20,8 @@ namespace
 const wchar_t g_strBadName[] = L"请输入正确的姓名";
 const wchar_t g_strBadIdCard[] = L"请输入正确的身份证号";
 const wchar_t g_strBadPhone[] = L"请输入正确的手机号";
-const wchar_t g_strConfirmFormat[] = L"您要验证的信息如下\r\n\r\n姓名：%s\r\n身份证号：%s\r\n\r\n本次验证需要花费40Vcoin";
+const wchar_t g_strConfirmFormat[] =
+    L"您要验证的信息如下\r\n\r\n姓名：%s\r\n身份证号：%s\r\n\r\n本次验证需要花费40Vcoin";
 const wchar_t g_strVerifyFailed[] = L"身份验证失败";
 const wchar_t g_strVerifyFailedLog[] = L"身份验证失败，错误码%d。";
 const wchar_t g_strParseFailedLog[] = L"身份认证信息解析失败";
@@ -186,8 +187,7 @@ void CModuleUserInfoCheckDlg::RequestVerify(const VerifyJobInfo& job)
         break;
     case SERVICE_REPLY_EXPIRED:
         break; // the main window asks to log in again; the button stays disabled
-    case SERVICE_REPLY_READABLE:
-    {
+    case SERVICE_REPLY_READABLE: {
         int nCode = -1;
         CString strMessage;
         if (ParseVerifyReply(strReply, nCode, strMessage))
@@ -277,17 +277,8 @@ HBRUSH CModuleUserInfoCheckDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 void CModuleUserInfoCheckDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const int W = rcClient.Width(), H = rcClient.Height();
-    if (W <= 0 || H <= 0)
-        return;
-    Gdiplus::Bitmap canvas(W, H, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&canvas);
-        g.Clear(Gdiplus::Color(0xffffffff));
-        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    PaintPageOffscreen(this, [&](Gdiplus::Graphics& g, HDC hDC, const CRect& rcClient) {
+        const int W = rcClient.Width();
 
         // Header: a 1-pixel ring and its light inside.
         Gdiplus::Region ring(Gdiplus::Rect(0, 0, W, 70));
@@ -303,9 +294,10 @@ void CModuleUserInfoCheckDlg::OnPaint()
         format.SetAlignment(Gdiplus::StringAlignmentNear);
         format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         {
-            Gdiplus::Font font(dc.GetSafeHdc(), (HFONT)m_fontBanner.m_hObject);
+            Gdiplus::Font font(hDC, (HFONT)m_fontBanner.m_hObject);
             Gdiplus::SolidBrush brush(Gdiplus::Color(0xff008ad0));
-            g.DrawString(g_strBanner, -1, &font, Gdiplus::RectF(80, 4, (Gdiplus::REAL)(W - 81), 65), &format, &brush);
+            g.DrawString(g_strBanner, -1, &font, Gdiplus::RectF(80, 4, (Gdiplus::REAL)(W - 81), 65), &format,
+                         &brush);
         }
 
         // The form's band and frame, and its caption. The frame is 299 pixels
@@ -317,16 +309,15 @@ void CModuleUserInfoCheckDlg::OnPaint()
         Gdiplus::Pen frame(Gdiplus::Color(0xffd3d3d3), 1);
         g.DrawRectangle(&frame, 0, 80, W - 1, std::max(299, (int)rcNote.bottom + 25 - 80));
         {
-            Gdiplus::Font font(dc.GetSafeHdc(), (HFONT)m_fontCaption.m_hObject);
+            Gdiplus::Font font(hDC, (HFONT)m_fontCaption.m_hObject);
             Gdiplus::SolidBrush brush(Gdiplus::Color(0xff004293));
-            g.DrawString(g_strCaption, -1, &font, Gdiplus::RectF(10, 82, (Gdiplus::REAL)W, 26), &format, &brush);
+            g.DrawString(g_strCaption, -1, &font, Gdiplus::RectF(10, 82, (Gdiplus::REAL)W, 26), &format,
+                         &brush);
         }
 
         // The hint box behind the three tip lines.
         Gdiplus::SolidBrush hint(Gdiplus::Color(0xfff3f3f3));
         int nLeft = rcClient.left + 10, nTop = rcTitle.top - 10;
         g.FillRectangle(&hint, nLeft, nTop, rcNote.right + 15 - nLeft, rcNote.bottom + 15 - nTop);
-    }
-    Gdiplus::Graphics target(dc.GetSafeHdc());
-    target.DrawImage(&canvas, 0, 0, W, H);
+    });
 }

@@ -23,3 +23,23 @@ CRect ChildRect(CWnd* pParent, int nId)
     }
     return rc;
 }
+
+void PaintPageOffscreen(CWnd* pPage,
+                        const std::function<void(Gdiplus::Graphics& g, HDC hDC, const CRect& rcClient)>& draw)
+{
+    CPaintDC dc(pPage);
+    CRect rcClient;
+    pPage->GetClientRect(&rcClient);
+    const int W = rcClient.Width(), H = rcClient.Height();
+    if (W <= 0 || H <= 0)
+        return;
+    Gdiplus::Bitmap canvas(W, H, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&canvas);
+        g.Clear(Gdiplus::Color(0xffffffff));
+        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        draw(g, dc.GetSafeHdc(), rcClient);
+    }
+    Gdiplus::Graphics target(dc.GetSafeHdc());
+    target.DrawImage(&canvas, 0, 0, W, H);
+}
