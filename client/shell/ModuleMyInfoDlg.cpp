@@ -1,6 +1,7 @@
 #include "client/shell/ModuleMyInfoDlg.h"
 #include "client/shell/PageUtil.h"
 #include "client/shell/ServiceReply.h"
+#include "client/shell/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/FileUtil.h"
@@ -153,7 +154,7 @@ void CModuleMyInfoDlg::OnModuleActivate()
     pJob->hPage = m_hWnd;
     pJob->nRequest = ++m_nLastRequest;
     pJob->bLocalMode = pData && pData->m_bLocalMode;
-    if (!KvStartDetachedThread(ProfileThreadProc, pJob))
+    if (!CShellWorkers::Start(ProfileThreadProc, pJob)) // the program's end waits for it
         delete pJob;
 }
 

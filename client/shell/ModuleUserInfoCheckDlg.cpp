@@ -3,6 +3,7 @@
 #include "client/shell/PageUtil.h"
 #include "client/shell/ServiceReply.h"
 #include "client/shell/ServiceRequest.h"
+#include "client/shell/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"
@@ -127,7 +128,7 @@ void CModuleUserInfoCheckDlg::OnVerifyClicked()
     pJob->strContact = m_strContact;
     pJob->pHandover = m_pHandover;
     m_btnVerify.EnableWindow(FALSE);
-    if (!KvStartDetachedThread(VerifyThreadProc, pJob))
+    if (!CShellWorkers::Start(VerifyThreadProc, pJob)) // the program's end waits for it
     {
         delete pJob;
         m_btnVerify.EnableWindow(TRUE);

@@ -1,12 +1,12 @@
 #include "client/shell/PageUtil.h"
 #include "client/shell/ModuleWebClientDlg.h"
 #include "client/shell/WebClient.h"
+#include "client/shell/ShellWorkers.h"
 #include "cef/CefClient.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"
 #include "common/Messages.h"
-
 
 #include <memory>
 
@@ -117,7 +117,7 @@ BOOL CModuleWebClientDlg::OnInitDialog()
     pJob->nHeight = m_nBrowserHeight;
     pJob->nWaitLimitMs = s_nWaitLimitMs;
     pJob->pShared = m_pShared;
-    if (!KvStartDetachedThread(WaitThreadProc, pJob))
+    if (!CShellWorkers::Start(WaitThreadProc, pJob)) // the program's end waits for it
         delete pJob;
     return TRUE;
 }
