@@ -138,6 +138,8 @@ BOOL COrderBidsDlg::OnInitDialog()
         m_pHandOver->m_hCard = m_hWnd;
     }
     m_strPlaceholder = GetExeDir() + L"image\\NoPic.jpg";
+    // The owner is set before the first download starts: the voice message's.
+    m_downloader.m_hNotifyWnd = m_hWnd;
     m_btnComplain.ApplyFilledStyle();
     m_btnVoice.ApplyFilledStyle();
 
@@ -174,7 +176,6 @@ BOOL COrderBidsDlg::OnInitDialog()
     SetDlgItemText(IDC_BIDS_PUBLISHER, strPublisher);
     SetDlgItemText(IDC_BIDS_ADDRESS, m_order.org_address);
     SetTitleText(g_strCardTitle);
-    m_downloader.m_hNotifyWnd = m_hWnd;
 
     CString strLoading = GetExeDir() + L"image\\loading.gif";
     if (m_picLoading1.Load(strLoading))
