@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
+#include "HallSession.h"
 #include "KitTest.h"
 #include "common/OrderInfo.h"
 #include "mfc/AfxWin.h"
@@ -16,22 +17,6 @@
 
 #include <string>
 #include <vector>
-
-// The main window of the tests.
-class CHostWindow
-{
-public:
-    struct Posted
-    {
-        UINT nMsg;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    static HWND Get();
-    static std::vector<Posted>& Log();
-    static int Count(UINT nMsg, WPARAM wParam = (WPARAM)-1);
-    static void Clear() { Log().clear(); }
-};
 
 // A message box the code under test showed.
 struct ShownBox
