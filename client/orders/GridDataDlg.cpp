@@ -803,9 +803,9 @@ bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nN
     }
     CSingleLock lock(&m_csList);
     if (bPolling)
-        m_orders.AddHead(batch);
+        m_orders.SpliceHead(batch);
     else
-        m_orders.AddTail(batch);
+        m_orders.SpliceTail(batch);
     while (m_orders.GetCount() > m_nMaxOrders)
         m_orders.RemoveTail();
     RebuildRowIndex();

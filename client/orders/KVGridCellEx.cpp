@@ -5,7 +5,9 @@
 #include "ui/KitGdiPlus.h"
 #include "ui/grid/KVGridCtrl.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 IMPLEMENT_DYNCREATE(CKVGridCellEx, CKVGridCell)
 
@@ -56,6 +58,34 @@ private:
     HGDIOBJ m_hOld;
     std::unique_ptr<Gdiplus::Font> m_pFont;
 };
+// The state icons, decoded once and kept while their file stays the same
+// (a repaint of a full page draws each icon up to thirty times). UI thread.
+Gdiplus::Image* StateIcon(const CString& strPath)
+{
+    struct CEntry
+    {
+        FILETIME ftWrite;
+        DWORD nSize;
+        std::unique_ptr<Gdiplus::Image> pImage;
+    };
+    static std::map<std::wstring, CEntry> s_icons;
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    if (!::GetFileAttributesExW(strPath, GetFileExInfoStandard, &fad))
+    {
+        s_icons.erase(strPath.GetString());
+        return nullptr;
+    }
+    CEntry& entry = s_icons[strPath.GetString()];
+    if (!entry.pImage || ::CompareFileTime(&entry.ftWrite, &fad.ftLastWriteTime) != 0 || entry.nSize != fad.nFileSizeLow)
+    {
+        entry.pImage.reset(new Gdiplus::Image(strPath.GetString()));
+        entry.ftWrite = fad.ftLastWriteTime;
+        entry.nSize = fad.nFileSizeLow;
+        if (entry.pImage->GetLastStatus() != Gdiplus::Ok)
+            entry.pImage.reset();
+    }
+    return entry.pImage.get();
+}
 } // namespace
 
 CKVGridCellEx::CKVGridCellEx() = default;
@@ -242,14 +272,11 @@ void CKVGridCellEx::DrawStateCell(CDC* pDC, CRect rect, int nStyle)
 
     Gdiplus::Graphics graphics(pDC->m_hDC);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    if (Gdiplus::Image* pIcon = StateIcon(KvImagePath(strIcon)))
     {
-        Gdiplus::Image icon(KvImagePath(strIcon).GetString());
-        if (icon.GetLastStatus() == Gdiplus::Ok && icon.GetWidth() > 0)
-        {
-            int nIconHeight = (int)icon.GetHeight();
-            int y = rect.top + (rect.Height() - nIconHeight) / 2;
-            graphics.DrawImage(&icon, rect.left, y, (INT)icon.GetWidth(), nIconHeight);
-        }
+        int nIconHeight = (int)pIcon->GetHeight();
+        int y = rect.top + (rect.Height() - nIconHeight) / 2;
+        graphics.DrawImage(pIcon, rect.left, y, (INT)pIcon->GetWidth(), nIconHeight);
     }
     if (strLabel.IsEmpty())
         return;
