@@ -78,11 +78,20 @@ Gdiplus::Image* StateIcon(const CString& strPath)
     CEntry& entry = s_icons[strPath.GetString()];
     if (!entry.pImage || ::CompareFileTime(&entry.ftWrite, &fad.ftLastWriteTime) != 0 || entry.nSize != fad.nFileSizeLow)
     {
-        entry.pImage.reset(new Gdiplus::Image(strPath.GetString()));
+        // A copy in memory: GDI+ keeps a file it decodes open for the picture's life.
+        entry.pImage.reset();
         entry.ftWrite = fad.ftLastWriteTime;
         entry.nSize = fad.nFileSizeLow;
-        if (entry.pImage->GetLastStatus() != Gdiplus::Ok)
-            entry.pImage.reset();
+        Gdiplus::Image file(strPath.GetString());
+        if (file.GetLastStatus() == Gdiplus::Ok && file.GetWidth() > 0 && file.GetHeight() > 0)
+        {
+            auto* pCopy = new Gdiplus::Bitmap((INT)file.GetWidth(), (INT)file.GetHeight(), PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics g(pCopy);
+                g.DrawImage(&file, 0, 0, (INT)file.GetWidth(), (INT)file.GetHeight());
+            }
+            entry.pImage.reset(pCopy);
+        }
     }
     return entry.pImage.get();
 }
@@ -113,31 +122,23 @@ void CKVGridCellEx::SplitInfoText(const CString& strText, CString& strHead, CStr
 
 bool CKVGridCellEx::GetStateLook(int nStyle, CString& strLabel, CString& strIcon, COLORREF& crLabel)
 {
-    switch (nStyle)
+    static const struct
     {
-    case 0:
-        strLabel.Empty();
-        strIcon = L"image\\orderIconPopup.png";
-        crLabel = RGB(0, 0, 0);
-        return true;
-    case 1:
-        strLabel = g_strGrabbed;
-        strIcon = L"image\\orderIconCompleted.png";
-        crLabel = RGB(102, 102, 102);
-        return true;
-    case 2:
-        strLabel = g_strGrab;
-        strIcon = L"image\\orderIconBids.png";
-        crLabel = RGB(0, 153, 102);
-        return true;
-    case 3:
-        strLabel = g_strClosed;
-        strIcon = L"image\\orderIconBidden.png";
-        crLabel = RGB(102, 102, 102);
-        return true;
-    default:
+        const wchar_t* pszLabel;
+        const wchar_t* pszIcon;
+        COLORREF cr;
+    } s_looks[] = {
+        {L"", L"image\\orderIconPopup.png", RGB(0, 0, 0)},
+        {g_strGrabbed, L"image\\orderIconCompleted.png", RGB(102, 102, 102)},
+        {g_strGrab, L"image\\orderIconBids.png", RGB(0, 153, 102)},
+        {g_strClosed, L"image\\orderIconBidden.png", RGB(102, 102, 102)},
+    };
+    if (nStyle < 0 || nStyle >= (int)(sizeof(s_looks) / sizeof(s_looks[0])))
         return false;
-    }
+    strLabel = s_looks[nStyle].pszLabel;
+    strIcon = s_looks[nStyle].pszIcon;
+    crLabel = s_looks[nStyle].cr;
+    return true;
 }
 
 BOOL CKVGridCellEx::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd)

@@ -1,19 +1,19 @@
 #include "client/orders/OrderBidsDlg.h"
 
 #include "client/orders/ComplaintDlg.h"
+#include "client/orders/OrderText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
 #include "common/ServiceRequest.h"
-#include "common/ThreadJobInfo.h"
 #include "mfc/MessageBox.h"
 #include "resources/OrdersRes.h"
 
 #include <json/json.h>
 
-#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -49,12 +49,6 @@ CString RefusalText(int nCode)
 class COrderBidsDlg::CHandOver
 {
 public:
-    void AddRef() { ++m_nRef; }
-    void Release()
-    {
-        if (--m_nRef == 0)
-            delete this;
-    }
     // Posts to the card while it lives; false when it is gone.
     bool Post(UINT nMsg, WPARAM wParam, LPARAM lParam)
     {
@@ -66,9 +60,6 @@ public:
     HWND m_hCard = nullptr;
     bool m_bAlive = true;
     FirmInfo m_firm; // the last reply read, taken by the card on WM_BIDS_RESULT
-
-private:
-    std::atomic<long> m_nRef{1};
 };
 
 IMPLEMENT_DYNAMIC(COrderBidsDlg, CBaseDialog)
@@ -88,7 +79,7 @@ END_MESSAGE_MAP()
 COrderBidsDlg::COrderBidsDlg(CWnd* pParent)
     : CBaseDialog(IDD_ORDER_BIDS, pParent), m_bOrderGiven(0), m_pPicture1(nullptr), m_pPicture2(nullptr),
       m_bGrabbed(0), m_nVoiceElapsed(0), m_pPicButton1(nullptr), m_pPicButton2(nullptr), m_hNotifyWnd(nullptr),
-      m_bSpecialOffer(0), m_pHandOver(new CHandOver)
+      m_bSpecialOffer(0), m_pHandOver(std::make_shared<CHandOver>())
 {
     m_bNoMinimize = 1;
 }
@@ -100,9 +91,9 @@ COrderBidsDlg::~COrderBidsDlg()
         m_pHandOver->m_bAlive = false;
         m_pHandOver->m_hCard = nullptr;
     }
-    m_pHandOver->Release();
+    m_pHandOver.reset();
     // The player goes first: the voice file is closed before it is deleted.
-    m_voicePlayer.Stop();
+    m_voicePlayer.CloseFile();
     DeleteDownloads();
 }
 
@@ -196,21 +187,7 @@ BOOL COrderBidsDlg::OnInitDialog()
 
 void COrderBidsDlg::FillSampleOrder()
 {
-    m_order = OrderInfo();
-    m_order.order_id = 1;
-    m_order.order_status = 3;
-    m_order.from_no = 120000;
-    m_order.to_no = 120000;
-    m_order.from_name = L"北京市丰台区新发地";
-    m_order.to_name = L"北京市朝阳区十八里店";
-    m_order.org_name = L"测试物流有限公司";
-    m_order.user_name = L"测试";
-    m_order.org_address = L"北京市丰台区新发地物流园";
-    m_order.phone = L"13800000000";
-    m_order.msg = L"这是本地测试模式的示例数据";
-    m_order.order_type = 2;
-    m_order.cargo_type = 1;
-    m_order.cargo_amount = 12.5f;
+    m_order = MakeSampleOrder();
     SetDlgItemText(IDC_BIDS_FROM_NAME, m_order.from_name);
     SetDlgItemText(IDC_BIDS_TO_NAME, m_order.to_name);
     SetDlgItemText(IDC_BIDS_MSG, m_order.msg);
@@ -229,21 +206,21 @@ void COrderBidsDlg::FillSampleOrder()
 
 void COrderBidsDlg::RequestFirmInfo()
 {
+    struct CFirmJob
+    {
+        std::shared_ptr<CHandOver> pHand;
+        int nUserId;
+    };
     struct CProc
     {
         static UINT __cdecl Run(LPVOID pParam)
         {
-            ThreadJobInfo* pJob = (ThreadJobInfo*)pParam;
-            CHandOver* pHand = (CHandOver*)pJob->pOwner;
-            int nUserId = pJob->nParam;
-            pJob->Delete();
+            std::unique_ptr<CFirmJob> pJob((CFirmJob*)pParam);
+            CHandOver* pHand = pJob->pHand.get();
             CString strReply;
-            int nResult = RequestFirmDetails(nUserId, strReply);
+            int nResult = RequestFirmDetails(pJob->nUserId, strReply);
             if (nResult == 401)
-            {
-                pHand->Release();
                 return 0;
-            }
             if (nResult == 0)
             {
                 FirmInfo firm;
@@ -256,26 +233,19 @@ void COrderBidsDlg::RequestFirmInfo()
                 nResult = bRead ? 0 : -1;
             }
             pHand->Post(WM_BIDS_RESULT, (WPARAM)nResult, 0);
-            pHand->Release();
             return 0;
         }
     };
-    ThreadJobInfo* pJob = new ThreadJobInfo;
-    m_pHandOver->AddRef();
-    pJob->pOwner = m_pHandOver;
-    pJob->nParam = m_order.user_id;
+    CFirmJob* pJob = new CFirmJob{m_pHandOver, m_order.user_id};
     if (!KvStartDetachedThread(CProc::Run, pJob))
-    {
-        m_pHandOver->Release();
-        pJob->Delete();
-    }
+        delete pJob;
 }
 
 void COrderBidsDlg::RequestGrab()
 {
     struct CGrabJob
     {
-        CHandOver* pHand;
+        std::shared_ptr<CHandOver> pHand;
         int nOrderId;
         HWND hNotifyWnd;
     };
@@ -283,11 +253,10 @@ void COrderBidsDlg::RequestGrab()
     {
         static UINT __cdecl Run(LPVOID pParam)
         {
-            CGrabJob* pJob = (CGrabJob*)pParam;
-            CHandOver* pHand = pJob->pHand;
+            std::unique_ptr<CGrabJob> pJob((CGrabJob*)pParam);
+            CHandOver* pHand = pJob->pHand.get();
             int nOrderId = pJob->nOrderId;
             HWND hNotify = pJob->hNotifyWnd;
-            delete pJob;
             Json::Value request(Json::objectValue);
             request["CommonStr"] = (Json::Int64)nOrderId;
             CString strReply;
@@ -326,17 +295,12 @@ void COrderBidsDlg::RequestGrab()
                 else
                     pHand->Post(WM_BIDS_RESULT, (WPARAM)-1, 1);
             }
-            pHand->Release();
             return 0;
         }
     };
     CGrabJob* pJob = new CGrabJob{m_pHandOver, m_order.order_id, m_hNotifyWnd};
-    m_pHandOver->AddRef();
     if (!KvStartDetachedThread(CProc::Run, pJob))
-    {
-        m_pHandOver->Release();
         delete pJob;
-    }
 }
 
 void COrderBidsDlg::OnGrabButton()

@@ -255,7 +255,9 @@ TEST_P(FeedFaultTest, LeavesTheGridAsItWasAndTheNextPollRecovers)
     // WinINet sends a request again once when its connection was reset
     // unanswered, so that poll may already bring the orders.
     if (std::string(GetParam().pszKind) != "reset")
+    {
         EXPECT_EQ(20, m_pGrid->GetOrderCount()) << "the failed reply changed the list";
+    }
     EXPECT_TRUE(WaitCount(22, 12000)) << "the next poll did not recover";
 }
 
@@ -269,11 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Hall, FeedFaultTest,
 TEST_F(FeedGridTest, ASessionExpiryAsksToSignInAgainAndKeepsTheList)
 {
     FirstLoad();
-    Json::Value fault(Json::objectValue);
-    fault["kind"] = "status";
-    fault["status"] = 401;
-    fault["path"] = "/order/search";
-    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    ASSERT_TRUE(InjectHallFault("status", "/order/search", "status", 401));
     ASSERT_TRUE(PumpUntil([] { return CHostWindow::Count(WM_SESSION_EXPIRED) > 0; }, 8000));
     EXPECT_EQ(20, m_pGrid->GetOrderCount());
 }

@@ -103,7 +103,7 @@ void EndHallSession()
     GetCommonData()->m_hMainWnd = nullptr;
     ::DestroyWindow(CHostWindow::Get());
     SetExeDirOverride(CString());
-    RemoveTestDir(g_strProgramDir);
+    RemoveTestTree(g_strProgramDir);
 }
 
 CString ProgramDir()

@@ -136,6 +136,18 @@ void ClearUserSettings()
     ::DeleteFileW(GetConfigFilePath());
 }
 
+bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKey, int nValue, const wchar_t* pszMessage)
+{
+    Json::Value fault(Json::objectValue);
+    fault["kind"] = pszKind;
+    fault["path"] = pszPath;
+    if (pszKey)
+        fault[pszKey] = nValue;
+    if (pszMessage)
+        fault["message"] = U8(pszMessage);
+    return CFakePlatform::InjectFault(fault);
+}
+
 void CHallTest::SetUp()
 {
     CFakePlatform::Reset();

@@ -45,6 +45,11 @@ void SetServiceOrderState(int nId, int nState);
 // may change outside the program (the service's records).
 bool PollUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 8000);
 
+// A fault of the service for the next request to a path; nValue goes into
+// the member pszKey when given ("status", "ms").
+bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKey = nullptr, int nValue = 0,
+                     const wchar_t* pszMessage = nullptr);
+
 // The test's program folder (ends in "\").
 CString ProgramDir();
 // Reads a key of the demo user's section of the settings file.
