@@ -243,6 +243,7 @@ TEST_P(FeedFaultTest, LeavesTheGridAsItWasAndTheNextPollRecovers)
             fault[extra.substr(0, eq)] = value;
     }
     int nSeq = LastRequestSeq();
+    int nLogBefore = LogText().GetLength();
     ASSERT_TRUE(CFakePlatform::InjectFault(fault));
     PlaceOrders(2, Fields(120000));
     ASSERT_TRUE(PollUntil([&] {
@@ -259,6 +260,17 @@ TEST_P(FeedFaultTest, LeavesTheGridAsItWasAndTheNextPollRecovers)
         EXPECT_EQ(20, m_pGrid->GetOrderCount()) << "the failed reply changed the list";
     }
     EXPECT_TRUE(WaitCount(22, 12000)) << "the next poll did not recover";
+    // What the log says of it.
+    std::string kind(GetParam().pszKind);
+    CString strLog = LogText().Mid(nLogBefore);
+    const wchar_t* pszLine = kind == "status" ? L"信息大厅获取数据失败 错误码500"
+                             : kind == "null" ? L"信息大厅获取数据失败 错误码0"
+                             : kind == "malformed" || kind == "wrongtype" ? L"更新数据解析失败"
+                                                                          : nullptr;
+    if (pszLine)
+    {
+        EXPECT_GE(strLog.Find(pszLine), 0) << kind;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hall, FeedFaultTest,
@@ -267,6 +279,25 @@ INSTANTIATE_TEST_SUITE_P(Hall, FeedFaultTest,
                                          FaultCase{"null", "text=NULL"}, FaultCase{"wrongtype", "variant=fields"},
                                          FaultCase{"wrongbytes", ""}, FaultCase{"reset", ""},
                                          FaultCase{"delay", "ms=4000"}));
+
+// A cap of 30 instead of 1000: the newest are kept, the oldest id stays as it
+// was, and a full list loads no older rows.
+TEST_F(FeedGridTest, AFullListKeepsTheNewestAndLoadsNoOlderRows)
+{
+    m_pGrid->m_nMaxOrders = 30;
+    FirstLoad();
+    int nOldest = m_pGrid->m_nOldestOrderId;
+    std::vector<int> ids = PlaceOrders(20, Fields(120000));
+    ASSERT_TRUE(WaitCount(30));
+    EXPECT_EQ(ids[19], OrderIdAt(0));
+    EXPECT_EQ(nOldest, m_pGrid->m_nOldestOrderId); // not adjusted after the trim
+    int nSeq = LastRequestSeq();
+    m_pGrid->ScrolledToBottom();
+    PumpFor(1500);
+    for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+        EXPECT_EQ(1, r["data"]["need_after"].asInt());
+    EXPECT_EQ(0, m_pGrid->m_bLoadingOlder);
+}
 
 TEST_F(FeedGridTest, ASessionExpiryAsksToSignInAgainAndKeepsTheList)
 {

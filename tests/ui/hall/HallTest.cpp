@@ -148,6 +148,24 @@ bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKe
     return CFakePlatform::InjectFault(fault);
 }
 
+CString LogText()
+{
+    CString strAll;
+    for (int i = 1; i <= 10; ++i)
+    {
+        CString strPath;
+        strPath.Format(L"%sLog\\Log_%02d.txt", ProgramDir().GetString(), i);
+        std::string bytes = ReadFileBytes(strPath);
+        if (bytes.empty())
+            continue;
+        int n = ::MultiByteToWideChar(936, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+        std::wstring text((size_t)n, L'\0');
+        ::MultiByteToWideChar(936, 0, bytes.data(), (int)bytes.size(), &text[0], n);
+        strAll += text.c_str();
+    }
+    return strAll;
+}
+
 void CHallTest::SetUp()
 {
     CFakePlatform::Reset();

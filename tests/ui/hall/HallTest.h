@@ -56,6 +56,9 @@ CString ProgramDir();
 CString UserSetting(const wchar_t* pszKey);
 void ClearUserSettings();
 
+// Everything the program logged so far (the log files of the program folder).
+CString LogText();
+
 class CHallTest : public testing::Test
 {
 protected:
