@@ -400,7 +400,6 @@ void CGridDataDlg::FillGrid(int bPolling, int nNewRows)
         int nRows = std::max(m_orders.GetCount() + 1, MIN_ROWS);
         m_grid.SetupRows(nRows, 1, ROW_HEIGHT);
     }
-    m_grid.UpdateScrollBars();
     if (bPolling)
         m_grid.ScrollToTop(0);
     if (nNewRows > 0)

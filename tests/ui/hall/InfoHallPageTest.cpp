@@ -246,6 +246,25 @@ TEST_F(InfoHallPageTest, ASearchTabRequestsOnlyItsOwnFilterAndIsSaved)
     EXPECT_TRUE(PumpUntil([&] { return pGrid->GetOrderCount() >= 3; }, 8000));
 }
 
+// Only a feed the user can see shows the loading pop-up.
+TEST_F(InfoHallPageTest, AHiddenSearchTabLoadsWithoutTheLoadingPopup)
+{
+    CTestPage* pPage = OpenPage();
+    pPage->OnLoginReady();
+    ASSERT_TRUE(PumpUntil([&] { return pPage->m_pFeedGrid->GetOrderCount() == 20; }, 10000));
+    PumpFor(200);
+    int nShown = CHostWindow::Count(WM_SHOW_LOADING, 1);
+    CInfoHallSearchDlg* pStrip = pPage->m_pSearchStrip;
+    CList<AreaInfo> to;
+    to.AddTail(AreaOf(0));
+    pStrip->ApplySearch(3, 120000, to); // tab 0 stays selected: grid 3 is hidden
+    ASSERT_FALSE(pStrip->m_pGrids[3]->IsWindowVisible());
+    ASSERT_TRUE(PumpUntil([&] { return pStrip->m_pGrids[3]->GetOrderCount() == 20; }, 10000));
+    PumpFor(200);
+    EXPECT_EQ(nShown, CHostWindow::Count(WM_SHOW_LOADING, 1));
+    EXPECT_EQ(CHostWindow::Count(WM_SHOW_LOADING, 1), CHostWindow::Count(WM_SHOW_LOADING, 0));
+}
+
 TEST_F(InfoHallPageTest, SavedSearchesAreRestoredAfterARestartSkippingEmptyOnes)
 {
     CCommonData* pData = GetCommonData();
