@@ -300,6 +300,38 @@ TEST_F(InfoHallPageTest, SavedSearchesAreRestoredAfterARestartSkippingEmptyOnes)
     EXPECT_EQ(CString(L"下方为【搜索3】结果：广州-重庆"), Text(pStrip->m_btnSettings));
 }
 
+// Six feeds waiting for slow answers: closing the page tells them all first,
+// so it takes about one answer, not one per feed.
+TEST_F(InfoHallPageTest, ClosingThePageEndsEveryFeedTogether)
+{
+    CCommonData* pData = GetCommonData();
+    int nUser = pData->GetSession().user_id;
+    for (int i = 0; i < 5; ++i)
+    {
+        CString strSend, strReceive;
+        strSend.Format(L"InfoHallSendAddr%d", i);
+        strReceive.Format(L"InfoHallReceiveAddr%d", i);
+        pData->WriteUserConfig(nUser, strSend, L"120000");
+        pData->WriteUserConfig(nUser, strReceive, L"#0");
+    }
+    InjectHallFault("delay", "/order/search", "ms", 3000);
+    Json::Value more(Json::objectValue);
+    more["kind"] = "delay";
+    more["ms"] = 3000;
+    more["count"] = 30;
+    more["path"] = "/order/search";
+    CFakePlatform::InjectFault(more);
+    CTestPage* pPage = OpenPage();
+    int nSeq = LastRequestSeq();
+    pPage->OnLoginReady();
+    ASSERT_TRUE(PollUntil([&] { return RequestsTo("/order/search", nSeq).size() >= 6; }, 10000));
+    DWORD dwStart = ::GetTickCount();
+    ClosePage();
+    DWORD dwTook = ::GetTickCount() - dwStart;
+    EXPECT_LT(dwTook, 9000u); // one slow answer (3 s), not six in a row
+    Control(L"POST", L"reset", Json::Value(Json::objectValue));
+}
+
 class TabSearchSetTest : public CHallTest
 {
 protected:
