@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The information hall as a user sees it in the real client: the first load,
-# new orders at the top in the highlight colour, the order card opened from
-# the feed and a grab, a saved search tab restored after a restart.
+# a search tab saved by an earlier run restored and polled with its own
+# filter, new orders at the top in the highlight colour, the order card
+# opened from the feed and a grab.
 . "$KV_SOURCE_DIR/tests/e2e/lib/harness.sh"
 . "$KV_SOURCE_DIR/tests/e2e/shell/signin.sh"
 e2e_begin
@@ -9,7 +10,6 @@ e2e_begin
 # Pixels of a snap that have the colour "rrggbb".
 count_colour() { convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" \
     -format "%[fx:round(mean*w*h)]" info: 2>/dev/null; }
-place() { e2e_control hall/orders "$1" >/dev/null; }
 data_of() { e2e_requests "$1" | node -e '
     let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => {
         for (const l of s.split("\n")) if (l.trim()) console.log(JSON.stringify(JSON.parse(l).data)); });'; }
@@ -35,7 +35,10 @@ check "hall: the loading pop-up was hidden again" "0" "$(probe count ids=1103)"
 # New orders: at the top, in the highlight colour, for seven seconds.
 e2e_snap hall-before "$main" >/dev/null
 check "hall: no row is highlighted before new orders" "0" "$(count_colour "$E2E_SHOTS/hall-before.png" f4ffcf)"
-place '{"count":3,"from_no":120000,"order_status":1}'
+newest=$(node -e '
+    const r = require("http").request(process.argv[1], { method: "POST" }, (res) => {
+        let s = ""; res.on("data", (d) => s += d).on("end", () => console.log(JSON.parse(s).newest)); });
+    r.end(process.argv[2]);' "${KV_TEST_BASE}__control/hall/orders" '{"count":3,"from_no":120000,"order_status":1}')
 for i in $(seq 1 50); do
     e2e_snap hall-main "$main" >/dev/null
     n=$(count_colour "$E2E_SHOTS/hall-main.png" f4ffcf)
@@ -43,6 +46,11 @@ for i in $(seq 1 50); do
     sleep 0.2
 done
 check_match "hall: three new rows are highlighted" "^[0-9]{4,}$" "$n"
+# Where the highlighted rows begin in the window (the first row of the feed).
+band=$(convert "$E2E_SHOTS/hall-main.png" -fill black +opaque "#f4ffcf" -fill white -opaque "#f4ffcf" -trim \
+    -format "%X %Y %h" info: 2>/dev/null | tr -d '+')
+read -r band_x band_y band_h <<<"$band"
+check_match "hall: the highlight is three rows of 35 pixels" "^10[3-5]$" "$band_h"
 poll=$(data_of /order/search | grep '"from_no":120000,' | grep '"need_after":1' | tail -n 1)
 check_match "hall: polls ask for orders newer than the newest held" '"before_order_id":[1-9][0-9]*' "$poll"
 status=$(data_of /order/truckorders/status | tail -n 1)
@@ -53,31 +61,17 @@ check "hall: the highlight ends" "0" "$(count_colour "$E2E_SHOTS/hall-after.png"
 
 # The card of the newest order: a double click on the first row of the feed.
 read -r mx my mw mh < <(probe rect "$main")
-# The page lies 21 pixels right of the window's edge and 165 below its top;
-# the feed's first row is below the tab buttons and the header row.
-xdotool mousemove $((mx + 21 + 60)) $((my + 165 + 72 + 32 + 17)) click --repeat 2 --delay 80 1
+xdotool mousemove $((mx + band_x + 60)) $((my + band_y + 17)) click --repeat 2 --delay 80 1
 card=$(e2e_window 15000 ids=1060,1007); check_rc "card: a double click opens the order card" $?
 e2e_wait_request /social/firms 10000; check_rc "card: the publisher's firm is asked for" $?
 e2e_snap hall-card "$card" >/dev/null
 probe click "$card" 1007
 box=$(e2e_box 10000 "抢单成功！"); check_rc "card: the grab succeeds" $?
-check "card: the grab names the newest order" "$(e2e_control hall/state | node -e '
-    let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => console.log(JSON.parse(s).grabs.at(-1).order_id));')" \
-    "$(data_of /order/bids/bid | tail -n 1 | node -e 'let s="";process.stdin.on("data",(d)=>s+=d).on("end",()=>console.log(JSON.parse(s).CommonStr));')"
-e2e_answer "$box" 2
-probe gone 5000 "$box"
+check "card: the grab names the newest order" "{\"CommonStr\":$newest}" "$(data_of /order/bids/bid | tail -n 1)"
+e2e_answer "$box" 1
+probe gone 5000 "$box"; check_rc "card: the box goes with its OK button" $?
 check "card: the grab button is off after the grab" "0" "$(probe enabled "$card" 1007)"
-e2e_click "$card" 2025
+probe click "$card" 2025
 probe gone 5000 "$card"; check_rc "card: its close button closes it" $?
 
-# A restart: the saved tab comes back with its filter.
-before=$(e2e_requests /order/search | wc -l)
-probe kill "$progwin" >/dev/null
-sign_in; check_rc "restart: signed in again" $?
-for i in $(seq 1 100); do
-    [ "$(data_of /order/search | tail -n +$((before + 1)) | grep -c '"from_no":370000,')" -ge 1 ] && break
-    sleep 0.1
-done
-check "restart: the saved search tab is polled again" "1" \
-    "$(data_of /order/search | tail -n +$((before + 1)) | grep -c '"before_order_id":0,"from_no":370000,"need_after":0,"to_no":"120000,270100"')"
 e2e_end
