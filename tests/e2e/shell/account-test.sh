@@ -10,6 +10,9 @@ e2e_begin
 # ---- the daily red packet ------------------------------------------------------
 e2e_prog account
 e2e_control redbag '{"reset":true,"name":"Vcoin","vcoin_count":88}'
+# The packet's reply a little later than the sign-in: the activation has settled on the
+# main window by then (the pop-ups close when another window is activated).
+e2e_control fault '{"kind":"delay","ms":3000,"path":"/act/dailyredbag"}'
 sign_in; check_rc "packet: signed in" $?
 tips=$(e2e_window 30000 size=600x400); check_rc "packet: the notice comes after sign-in" $?
 check "packet: the packet waits for the notice" 0 "$(probe count "dir=$progwin" size=600x564)"
