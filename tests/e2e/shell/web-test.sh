@@ -50,11 +50,16 @@ check_match "web: a telephone link is logged" '网页加载错误：tel:40060056
 sleep 1
 check "web: and asks nothing" "" "$(e2e_box 100 2>/dev/null)"
 
-# A link that cannot load: the escaped error page, then the question.
+# A link that cannot load: the escaped error page, then the question. (Shown
+# again, the module reloads its page: a click that lands while the links are
+# made anew is lost, so it is tried again.)
 module_page 1802 Vantrel车场
-click_link 打不开的页面
-probe wait 20000 "dir=$progwin" caption=Kestavon_Win \
-    'text=Failed to load URL http://127.0.0.1:1/fail.htm?from=<b>&note="x" with error ERR_CONNECTION_FAILED (-104).' >/dev/null
+for i in 1 2 3; do
+    click_link 打不开的页面
+    probe wait 5000 "dir=$progwin" caption=Kestavon_Win \
+        'text=Failed to load URL http://127.0.0.1:1/fail.htm?from=<b>&note="x" with error ERR_CONNECTION_FAILED (-104).' \
+        >/dev/null && break
+done
 check_rc "web: the error page shows the address as it was" $?
 box=$(e2e_box 10000 "加载超时，是否重新登录？"); check_rc "web: a failed load asks to sign in again" $?
 check_match "web: the failed address is logged without its query" '网页加载错误：http://127.0.0.1:1/fail.htm$' \

@@ -242,7 +242,12 @@ TEST_F(WebPage, LinksOfAModulePageReachTheMainWindow)
             EXPECT_EQ(m_main.Count(WM_RELOGIN_PROMPT) + m_main.Count(WM_EXPORT_TEMPLATE), 0u) << c.pszLink;
         // A pop-up request opens no window of its own.
         EXPECT_TRUE(ThreadWindows(L"KVCefBrowser").empty());
+        // Back to the page: its fetch recorded, then its links made again.
+        const size_t nFetched = RecordedRequests(L"/truckweb/mytrucks").size();
         pPage->Navigate(strPageUrl);
+        ASSERT_TRUE(PumpMessagesUntil([&] { return RecordedRequests(L"/truckweb/mytrucks").size() > nFetched; }));
+        ASSERT_TRUE(PumpMessagesUntil(
+            [&] { return WindowText(::GetDlgItem(BrowserWindow(pPage), 3)) == L"加载完成"; }, 15000));
         ASSERT_TRUE(WaitForTitle(pPage, L"我的熟车"));
     }
 }
