@@ -84,7 +84,7 @@ void CAsyncDownloader::Start(const CString& strUrl, const CString& strLocalPath,
     ThreadJobInfo* pJob = new ThreadJobInfo;
     m_pState->AddRef();
     pJob->pOwner = m_pState;
-    pJob->nParam = 0;
+    pJob->nParam = m_bRemoveLateFiles ? 1 : 0;
     pJob->strUrl = strUrl;
     pJob->strLocalPath = strLocalPath;
     pJob->nTag = nTag;
@@ -105,7 +105,7 @@ UINT __cdecl CAsyncDownloader::DownloadThreadProc(LPVOID pParam)
     CState* pState = (CState*)pJob->pOwner;
     if (pState)
     {
-        DownloadProc(pState, pJob->strUrl, pJob->strLocalPath, pJob->nTag);
+        DownloadProc(pState, pJob->strUrl, pJob->strLocalPath, pJob->nTag, pJob->nParam != 0);
         pState->Release();
     }
     pJob->Delete();
@@ -113,7 +113,7 @@ UINT __cdecl CAsyncDownloader::DownloadThreadProc(LPVOID pParam)
 }
 
 void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const CString& strLocalPath,
-                                    int nTag)
+                                    int nTag, bool bRemoveLate)
 {
     {
         CSingleLock lock(&pState->m_csDownload);
@@ -136,6 +136,8 @@ void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const
     }
     int nExists = PathExists(strLocalPath) ? 1 : 0;
     CSingleLock lock(&pState->m_csOwner);
-    if (pState->m_bAlive && pState->m_hNotifyWnd)
-        ::PostMessageW(pState->m_hNotifyWnd, WM_DOWNLOAD_DONE, (WPARAM)nTag, (LPARAM)nExists);
+    bool bPosted = pState->m_bAlive && pState->m_hNotifyWnd &&
+                   ::PostMessageW(pState->m_hNotifyWnd, WM_DOWNLOAD_DONE, (WPARAM)nTag, (LPARAM)nExists);
+    if (!bPosted && bRemoveLate && nExists)
+        DeleteLocalFile(strLocalPath); // nobody is left to show or delete it
 }

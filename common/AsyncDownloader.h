@@ -35,10 +35,14 @@ public:
 
 public:
     HWND m_hNotifyWnd; // set by the owner before its first request
+    // A file that arrives after the downloader was destroyed is deleted
+    // (owners whose files live only as long as they do).
+    bool m_bRemoveLateFiles = false;
 
 private:
     class CState;
-    static void DownloadProc(CState* pState, const CString& strUrl, const CString& strLocalPath, int nTag);
+    static void DownloadProc(CState* pState, const CString& strUrl, const CString& strLocalPath, int nTag,
+                             bool bRemoveLate);
     void PostDone(int nTag, int nExists);
 
     CState* m_pState; // one reference; each running thread holds another
