@@ -175,12 +175,13 @@ LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)
     CString strText;
     if (m_dPremium > m_dRemaining)
     {
-        strText.Format(L"您钱包余额为%g元，本次保单需支付%g元，不能支付，请先登录手机版充值。", m_dRemaining,
-                       m_dPremiumShown);
+        strText.Format(L"您钱包余额为%s元，本次保单需支付%s元，不能支付，请先登录手机版充值。",
+                       FormatG(m_dRemaining).GetString(), FormatG(m_dPremiumShown).GetString());
         Notice(strText);
         return EndPurchaseRun(), 0;
     }
-    strText.Format(L"立即用余额支付保费%g元，将从您的钱包扣除%g元。", m_dPremiumShown, m_dPremiumShown);
+    const CString strPremium = FormatG(m_dPremiumShown);
+    strText.Format(L"立即用余额支付保费%s元，将从您的钱包扣除%s元。", strPremium.GetString(), strPremium.GetString());
     if (Notice(strText, MB_OKCANCEL) != IDOK)
         return EndPurchaseRun(), 0;
     if (m_nSerialNo <= 0)

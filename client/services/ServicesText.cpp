@@ -86,6 +86,11 @@ CString FormatG(double dValue)
 {
     CString str;
     str.Format(L"%g", dValue);
+    // The C library of these programs writes three exponent digits ("e+006");
+    // the figures are shown as everywhere else, with at least two.
+    int nExp = str.FindOneOf(L"eE");
+    if (nExp >= 0 && str.GetLength() - nExp == 5 && str[nExp + 2] == L'0')
+        str.Delete(nExp + 2);
     return str;
 }
 
