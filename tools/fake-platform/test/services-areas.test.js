@@ -141,7 +141,7 @@ test('the policy list pages through every policy and the detail returns one', as
 
 test('the first demo policy carries the sample time and figures', async () => {
     const first = (await get('/insurance/', { CommonInt: 1 })).reply.items[0];
-    assert.match(first.createtime, /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
+    assert.equal(first.createtime, '2016-05-12 10:23:45');
     assert.equal(first.insurance_type_des, '基本险');
     assert.equal(first.from_name, '北京');
     assert.equal(first.to_name, '上海');

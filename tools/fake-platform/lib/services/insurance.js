@@ -75,14 +75,16 @@ function resetState(platform, opts = {}) {
         payments: [],
     };
     const count = isInt(opts.policies) ? opts.policies : DEFAULTS.policies;
-    const t0 = Date.UTC(2016, 4, 12, 2, 23, 45);
+    // local times as the service writes them, whatever the machine's zone
+    const t0 = Date.UTC(2016, 4, 12, 10, 23, 45);
+    const at = (ms) => new Date(ms).toISOString().replace('T', ' ').slice(0, 19);
     for (let i = 0; i < count; i++) {
         const type = (i % 3) + 1;
         st.policies.push(makePolicy(platform, st, {
             insurance_cargo_type: (i % 2) + 1, insurance_type: type, from_no: 120000, to_no: 370000,
             amount: (i + 1) * 10000, premium: 10 + i, car_no: `京A${String(10000 + i)}`, cargo_amount: `${i + 1}箱`,
             invoice_no: `YD${String(900000 + i)}`, status: i % 5, poliy_no: i % 7 === 3 ? '' : `PHC${2016000 + i}`,
-            createtime: stamp(t0 + i * 3600 * 1000), user_id: 10001,
+            createtime: at(t0 + i * 3600 * 1000), user_id: 10001,
         }));
     }
     platform.state.insurance = st;
