@@ -36,6 +36,21 @@ BOOL CInsuranceInformationDlg::OnInitDialog()
     CreateInsuranceFonts(m_font14, m_font22);
     CheckDlgButton(IDC_INSINFO_AGREE, BST_CHECKED);
     m_btnTerms.ApplyLinkStyle();
+    // The button row in pixels under the notes frame (which ends 91 pixels
+    // above the bottom); LayoutControls keeps it on the bottom edge.
+    CRect rc;
+    GetClientRect(&rc);
+    const int nCentre = rc.Width() / 2;
+    struct
+    {
+        int nId, x, y, cx, cy;
+    } const places[] = {{IDC_INSINFO_AGREE, nCentre - 110, rc.bottom - 76, 18, 20},
+                        {IDC_INSINFO_AGREE_TEXT, nCentre - 90, rc.bottom - 74, 104, 18},
+                        {IDC_INSINFO_TERMS, nCentre + 14, rc.bottom - 76, 96, 20},
+                        {IDC_INSINFO_NEXT, nCentre - 50, rc.bottom - 40, 100, 36}};
+    for (const auto& p : places)
+        if (CWnd* pCtrl = GetDlgItem(p.nId))
+            pCtrl->MoveWindow(p.x, p.y, p.cx, p.cy, FALSE);
     m_bLayout = true;
     LayoutControls();
     return TRUE;

@@ -30,6 +30,36 @@ const wchar_t g_strCargoHelp[] = L"一类货品包括：\r\n"
                                  L"  5、家具（红木家具属于不保范围）\r\n";
 const wchar_t g_strAmountTooLarge[] = L"保额不可超过500万元";
 
+// Where the controls sit, in pixels: the painted header and section bands
+// are in pixels, so the controls between them are too, whatever the dialog
+// font's units are. x, y, width, height.
+struct ControlPlace
+{
+    int nId, x, y, cx, cy;
+};
+const ControlPlace g_arrPlaces[] = {
+    {IDC_INSSET_FROM_CAPTION, 10, 135, 80, 18},   {IDC_INSSET_MARK1, 90, 135, 5, 18},
+    {IDC_INSSET_FROM_AREA, 95, 131, 150, 26},     {IDC_INSSET_FROM_ARROW, 245, 131, 26, 26},
+    {IDC_INSSET_TO_CAPTION, 300, 135, 80, 18},    {IDC_INSSET_MARK2, 380, 135, 5, 18},
+    {IDC_INSSET_TO_AREA, 385, 131, 150, 26},      {IDC_INSSET_TO_ARROW, 535, 131, 26, 26},
+    {IDC_INSSET_CARGO_CAPTION, 10, 169, 80, 18},  {IDC_INSSET_MARK3, 90, 169, 5, 18},
+    {IDC_INSSET_CARGO, 95, 165, 176, 200},        {IDC_INSSET_CARGO_HELP, 275, 165, 40, 24},
+    {IDC_INSSET_TYPE_CAPTION, 300, 169, 80, 18},  {IDC_INSSET_MARK4, 380, 169, 5, 18},
+    {IDC_INSSET_TYPE, 385, 165, 176, 200},        {IDC_INSSET_DEDUCTIBLE_CAPTION, 10, 203, 80, 18},
+    {IDC_INSSET_DEDUCTIBLE, 95, 199, 700, 66},    {IDC_INSSET_RATE_CAPTION, 10, 276, 80, 18},
+    {IDC_INSSET_RATE, 95, 272, 466, 24},          {IDC_INSSET_AMOUNT_CAPTION, 10, 308, 80, 18},
+    {IDC_INSSET_MARK5, 90, 308, 5, 18},           {IDC_INSSET_AMOUNT, 95, 304, 150, 24},
+    {IDC_INSSET_AMOUNT_UNIT, 250, 308, 40, 18},   {IDC_INSSET_PREMIUM_CAPTION, 300, 308, 80, 18},
+    {IDC_INSSET_PREMIUM, 385, 304, 150, 24},      {IDC_INSSET_PREMIUM_UNIT, 540, 308, 20, 18},
+    {IDC_INSSET_SURCHARGE, 95, 338, 700, 18},     {IDC_INSSET_PLATE_CAPTION, 10, 410, 80, 18},
+    {IDC_INSSET_MARK6, 90, 410, 5, 18},           {IDC_INSSET_PLATE, 95, 406, 176, 24},
+    {IDC_INSSET_PACKAGES_CAPTION, 300, 410, 80, 18}, {IDC_INSSET_MARK7, 380, 410, 5, 18},
+    {IDC_INSSET_PACKAGES, 385, 406, 176, 24},     {IDC_INSSET_MARK9, 561, 410, 5, 18},
+    {IDC_INSSET_WAYBILL_CAPTION, 10, 444, 80, 18}, {IDC_INSSET_MARK8, 90, 444, 5, 18},
+    {IDC_INSSET_WAYBILL, 95, 440, 266, 24},       {IDC_INSSET_MARK10, 361, 444, 5, 18},
+    {IDC_INSSET_BACK, 250, 490, 100, 32},         {IDC_INSSET_PAY, 370, 490, 100, 32},
+};
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CInsuredSettingDlg, CBaseDialog)
@@ -106,6 +136,9 @@ BOOL CInsuredSettingDlg::OnInitDialog()
     SendDlgItemMessage(IDC_INSSET_WAYBILL, EM_LIMITTEXT, 16);
     m_editAmount.m_nMaxLength = 20;
     m_editAmount.m_nMaxDecimals = 2;
+    for (const ControlPlace& place : g_arrPlaces)
+        if (CWnd* pCtrl = GetDlgItem(place.nId))
+            pCtrl->MoveWindow(place.x, place.y, place.cx, place.cy, TRUE);
     return TRUE;
 }
 

@@ -63,7 +63,8 @@ function makeDirectory(areas, count = 60, seed = 7) {
         if (i % 5 === 0) {
             routes.push([rng.pick(HUBS), rng.pick(HUBS)]);
         }
-        lines.push(makeLine(areas, FIRST_LINE_ID + i, routes, rng));
+        const unique = routes.filter((r, k) => routes.findIndex((q) => q[0] === r[0] && q[1] === r[1]) === k);
+        lines.push(makeLine(areas, FIRST_LINE_ID + i, unique, rng));
     }
     return lines;
 }
