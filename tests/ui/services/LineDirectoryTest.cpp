@@ -371,3 +371,49 @@ TEST_F(ServicesUi, LineDetailsRefuseAComplaintAboutOneself)
     dlg.DoModal();
     EXPECT_TRUE(m_pBoxes->Saw(L"您不可以投诉自己喔~~"));
 }
+
+TEST_F(ServicesUi, LineDetailsWithoutTheFirmProfileStayUsable)
+{
+    LTLLineInfo line;
+    line.id = 20001;
+    line.org_name = L"北京顺通零担专线";
+    Json::Value fault;
+    fault["kind"] = "status";
+    fault["status"] = 500;
+    fault["path"] = "/social/firms";
+    CFakePlatform::InjectFault(fault);
+    CLTLLineInfoDlg dlg;
+    dlg.m_line = line;
+    bool bChecked = false;
+    CWhileModal act([&] {
+        if (bChecked || !::IsWindow(dlg.m_hWnd) || !dlg.IsWindowVisible() ||
+            RequestsTo("GET", "/social/firms").empty())
+            return;
+        bChecked = true;
+        PumpFor(300); // the failed result arrives and is only logged
+        EXPECT_FALSE(dlg.m_pPicture1) << "no pictures without the profile";
+        EXPECT_FALSE(dlg.m_pPicture2);
+        EXPECT_TRUE(dlg.m_loading1.m_bPlaying) << "the loading animations go on";
+        EXPECT_TRUE(dlg.m_strPath1.IsEmpty());
+        dlg.PostMessage(WM_CLOSE, 0, 0);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(bChecked);
+    EXPECT_TRUE(m_pBoxes->m_shown.empty()) << "nothing is shown";
+}
+
+TEST_F(ServicesUi, LinePageInLocalModeShowsItsSampleWithoutAsking)
+{
+    CCommonData* pData = GetCommonData();
+    pData->m_bLocalMode = 1;
+    {
+        Page page(*m_pHost);
+        page.Size(3, 2);
+        PumpFor(200);
+        EXPECT_TRUE(Searches().empty());
+        EXPECT_EQ(page.p->m_lineList.GetCount(), 200);
+        EXPECT_EQ(page.Cards(), 200) << "every line gets a card";
+        EXPECT_TRUE(m_pBoxes->m_shown.empty());
+    }
+    pData->m_bLocalMode = 0;
+}
