@@ -245,6 +245,7 @@ TEST_F(ServicesUi, LinesEmptyAndFailedSearches)
 
     Control(L"POST", L"lines", Lines(13));
     page.p->SendMessage(WM_AREA_SELECTED, 2, 110000);
+    ASSERT_TRUE(page.WaitSearches(2));
     page.p->SendMessage(WM_AREA_SELECTED, 2, 120000);
     ASSERT_TRUE(page.WaitSearches(3));
     EXPECT_EQ(U8(page.Label()), "1/3");
@@ -416,4 +417,32 @@ TEST_F(ServicesUi, LinePageInLocalModeShowsItsSampleWithoutAsking)
         EXPECT_TRUE(m_pBoxes->m_shown.empty());
     }
     pData->m_bLocalMode = 0;
+}
+
+TEST_F(ServicesUi, LinesQuickPagingShowsOnlyTheNewestPage)
+{
+    Control(L"POST", L"lines", Lines(30));
+    Page page(*m_pHost);
+    page.Size(3, 2);
+    ASSERT_TRUE(page.WaitSearches(1));
+    // the next search is slow; two more pages are asked for meanwhile
+    Json::Value delay;
+    delay["kind"] = "delay";
+    delay["ms"] = 1500;
+    delay["path"] = "/social/firms/search";
+    CFakePlatform::InjectFault(delay);
+    ClickButton(page.p->m_btnNext.m_hWnd);
+    ASSERT_TRUE(PumpUntil([&] { return Searches().size() == 2; }));
+    page.p->m_nPageCount = 5; // the buttons follow the shown page; paging goes on meanwhile
+    page.p->OnNextPage();
+    page.p->OnNextPage();
+    EXPECT_EQ(page.p->m_nPage, 4);
+    ASSERT_TRUE(PumpUntil([&] { return page.Cards() > 0; }, 15000));
+    PumpFor(300);
+    auto searches = Searches();
+    ASSERT_EQ(searches.size(), 3u) << "the page in between was never asked for";
+    EXPECT_EQ(searches[1]["data"]["page"].asInt(), 2);
+    EXPECT_EQ(searches[2]["data"]["page"].asInt(), 4);
+    EXPECT_EQ(U8(page.Label()), "4/5") << "the slow answer for page 2 was dropped";
+    EXPECT_EQ(page.p->m_lineList.GetHead().line.id, 20001 + 18);
 }
