@@ -18,3 +18,6 @@ struct AreaPickerOptions
 void CloseAreaPicker(CSelectAreaDlg*& pPicker);
 // A new picker owned by pOwner (which gets WM_AREA_SELECTED) under pAnchor.
 CSelectAreaDlg* OpenAreaPicker(CWnd* pOwner, CWnd* pAnchor, const AreaPickerOptions& options);
+// The look of an area button: a 1-pixel frame in 0xff2aa7d4, black text
+// aligned left, not shifted when pressed.
+void ApplyAreaButtonStyle(CKVButton& button);

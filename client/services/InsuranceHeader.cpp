@@ -66,3 +66,22 @@ void PaintInsuranceSection(Gdiplus::Graphics& g, HDC hDC, HFONT hFont14, int y, 
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     g.DrawString(pszTitle, -1, &font, Gdiplus::RectF(10, (float)(y + 2), (float)w, 26), &format, &title);
 }
+
+void PaintInsurancePage(HDC hDC, int w, int h, HFONT hFont14, HFONT hFont22, const InsuranceSectionInfo* pSections,
+                        int nSections)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&bitmap);
+        Gdiplus::SolidBrush white(0xffffffff);
+        g.FillRectangle(&white, 0, 0, w, h);
+        PaintInsuranceHeader(g, hDC, hFont22, w);
+        for (int i = 0; i < nSections; i++)
+            PaintInsuranceSection(g, hDC, hFont14, pSections[i].y, w, pSections[i].nFrameHeight,
+                                  pSections[i].pszTitle);
+    }
+    Gdiplus::Graphics target(hDC);
+    target.DrawImage(&bitmap, 0, 0, w, h);
+}

@@ -13,3 +13,14 @@ void PaintInsuranceHeader(Gdiplus::Graphics& g, HDC hDC, HFONT hFont22, int nWid
 // (0, y, w - 1, nFrameHeight), title at (10, y + 2).
 void PaintInsuranceSection(Gdiplus::Graphics& g, HDC hDC, HFONT hFont14, int y, int nWidth, int nFrameHeight,
                            const wchar_t* pszTitle);
+
+struct InsuranceSectionInfo
+{
+    int y;
+    int nFrameHeight;
+    const wchar_t* pszTitle;
+};
+// A whole page of the insurance module onto hDC: white, the header and the
+// sections, composed off screen and drawn at (0, 0).
+void PaintInsurancePage(HDC hDC, int w, int h, HFONT hFont14, HFONT hFont22, const InsuranceSectionInfo* pSections,
+                        int nSections);

@@ -93,18 +93,8 @@ void CInsuranceInformationDlg::OnPaint()
     CRect rc;
     GetClientRect(&rc);
     const int w = rc.Width(), h = rc.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        Gdiplus::SolidBrush white(0xffffffff);
-        g.FillRectangle(&white, 0, 0, w, h);
-        PaintInsuranceHeader(g, dc.GetSafeHdc(), (HFONT)m_font22.m_hObject, w);
-        PaintInsuranceSection(g, dc.GetSafeHdc(), (HFONT)m_font14.m_hObject, 80, w, h - 171, L"投保须知");
-    }
-    Gdiplus::Graphics target(dc.GetSafeHdc());
-    target.DrawImage(&bitmap, 0, 0, w, h);
+    const InsuranceSectionInfo notes = {80, h - 171, L"投保须知"};
+    PaintInsurancePage(dc.GetSafeHdc(), w, h, (HFONT)m_font14.m_hObject, (HFONT)m_font22.m_hObject, &notes, 1);
     // The notes page is made once; later paintings do not reload it.
     if (m_strNotesUrl.IsEmpty())
         ShowNotesPage(0, 106, w, h - 91);

@@ -1,5 +1,5 @@
 #include "client/services/InsurancePolicyInfo.h"
-#include "common/JsonReply.h"
+#include "client/services/ItemsReply.h"
 
 #include <json/json.h>
 
@@ -29,24 +29,5 @@ bool InsurancePolicyInfo::Read(const Json::Value& obj)
 
 bool ParsePolicyPage(const CString& strReply, CList<InsurancePolicyInfo>& list, int& nTotal)
 {
-    Json::Value root;
-    if (!ParseJsonReply(strReply, root) || !root.isObject())
-        return false;
-    int nReplyTotal = 0;
-    if (!JsonGetInt(root, "total", nReplyTotal))
-        return false;
-    const Json::Value& items = root["items"];
-    if (!items.isNull() && !items.isArray())
-        return false;
-    CList<InsurancePolicyInfo> page;
-    for (Json::ArrayIndex i = 0; items.isArray() && i < items.size(); i++)
-    {
-        InsurancePolicyInfo policy;
-        if (!policy.Read(items[i]))
-            return false;
-        page.AddTail(policy);
-    }
-    list.AddTail(page);
-    nTotal = nReplyTotal;
-    return true;
+    return ParseItemsReply(strReply, list, nTotal);
 }

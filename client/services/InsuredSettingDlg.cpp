@@ -111,15 +111,8 @@ BOOL CInsuredSettingDlg::OnInitDialog()
 {
     CBaseDialog::OnInitDialog();
     CreateInsuranceFonts(m_font14, m_font22);
-    for (CKVButton* pButton : {&m_btnFrom, &m_btnTo})
-    {
-        pButton->m_bNoPressOffset = 1;
-        pButton->m_bBorder = 1;
-        pButton->m_nBorderWidth = 1;
-        pButton->m_clrBack = pButton->m_clrBackHover = 0xff2aa7d4;
-        pButton->m_clrText = pButton->m_clrTextHover = 0xff000000;
-        pButton->m_nTextAlign = 1;
-    }
+    ApplyAreaButtonStyle(m_btnFrom);
+    ApplyAreaButtonStyle(m_btnTo);
     for (CKVButton* pButton : {&m_btnFromArrow, &m_btnToArrow, &m_btnHelp})
     {
         pButton->m_clrBack = 0xff2aa7d4;
@@ -147,21 +140,9 @@ void CInsuredSettingDlg::OnPaint()
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    const int w = rc.Width(), h = rc.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        Gdiplus::SolidBrush white(0xffffffff);
-        g.FillRectangle(&white, 0, 0, w, h);
-        HDC hDC = dc.GetSafeHdc();
-        PaintInsuranceHeader(g, hDC, (HFONT)m_font22.m_hObject, w);
-        PaintInsuranceSection(g, hDC, (HFONT)m_font14.m_hObject, 95, w, 269, L"被保险人及险种资费信息");
-        PaintInsuranceSection(g, hDC, (HFONT)m_font14.m_hObject, 370, w, 104, L"货物及运输信息");
-    }
-    Gdiplus::Graphics target(dc.GetSafeHdc());
-    target.DrawImage(&bitmap, 0, 0, w, h);
+    const InsuranceSectionInfo sections[] = {{95, 269, L"被保险人及险种资费信息"}, {370, 104, L"货物及运输信息"}};
+    PaintInsurancePage(dc.GetSafeHdc(), rc.Width(), rc.Height(), (HFONT)m_font14.m_hObject,
+                       (HFONT)m_font22.m_hObject, sections, 2);
 }
 
 HBRUSH CInsuredSettingDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

@@ -1,5 +1,5 @@
 #include "client/services/LTLLineInfo.h"
-#include "common/JsonReply.h"
+#include "client/services/ItemsReply.h"
 
 #include <json/json.h>
 
@@ -30,24 +30,9 @@ bool LTLLineInfo::Read(const Json::Value& item)
 
 bool ParseLineSearchReply(const CString& strReply, CList<LTLLineInfo>& list, int& nTotal)
 {
-    Json::Value root;
-    if (!ParseJsonReply(strReply, root) || !root.isObject())
-        return false;
-    int nReplyTotal = 0;
-    if (!JsonGetInt(root, "total", nReplyTotal))
-        return false;
-    const Json::Value& items = root["items"];
-    if (!items.isNull() && !items.isArray())
-        return false;
     CList<LTLLineInfo> lines;
-    for (Json::ArrayIndex i = 0; items.isArray() && i < items.size(); i++)
-    {
-        LTLLineInfo line;
-        if (!line.Read(items[i]))
-            return false;
-        lines.AddTail(line);
-    }
+    if (!ParseItemsReply(strReply, lines, nTotal))
+        return false;
     list = lines;
-    nTotal = nReplyTotal;
     return true;
 }

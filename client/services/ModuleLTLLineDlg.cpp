@@ -81,15 +81,8 @@ BOOL CModuleLTLLineDlg::OnInitDialog()
         p->m_clrText = 0xff2aa7d4;
         p->m_clrTextHover = 0xff2ac3d4;
     }
-    for (CKVButton* p : {&m_btnFromArea, &m_btnToArea})
-    {
-        p->m_bBorder = 1;
-        p->m_nBorderWidth = 1;
-        p->m_clrBack = p->m_clrBackHover = 0xff2aa7d4;
-        p->m_clrText = p->m_clrTextHover = 0xff000000;
-        p->m_nTextAlign = 1;
-        p->m_bNoPressOffset = 1;
-    }
+    ApplyAreaButtonStyle(m_btnFromArea);
+    ApplyAreaButtonStyle(m_btnToArea);
     for (CKVButton* p : {&m_btnFirst, &m_btnNext, &m_btnPrev})
         EnablePageButton(*p, false);
     m_editSearch.SetWindowText(m_strSearchHint);
