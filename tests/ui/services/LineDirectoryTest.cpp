@@ -9,6 +9,7 @@
 #include "common/FileUtil.h"
 #include "common/Messages.h"
 #include "resources/ServicesRes.h"
+#include "ui/ImageDialog.h"
 #include "TestUtil.h"
 
 namespace
@@ -445,4 +446,94 @@ TEST_F(ServicesUi, LinesQuickPagingShowsOnlyTheNewestPage)
     EXPECT_EQ(searches[2]["data"]["page"].asInt(), 4);
     EXPECT_EQ(U8(page.Label()), "4/5") << "the slow answer for page 2 was dropped";
     EXPECT_EQ(page.p->m_lineList.GetHead().line.id, 20001 + 18);
+}
+
+TEST_F(ServicesUi, LinePageSloganOnWidePagesOnly)
+{
+    Page page(*m_pHost);
+    page.Size(3, 2);
+    ASSERT_TRUE(page.WaitSearches(1));
+    auto inkLeftOfRelease = [&] {
+        CRect rc;
+        page.p->m_btnRelease.GetWindowRect(&rc);
+        page.p->ScreenToClient(&rc);
+        CRect rcSearch;
+        page.p->m_btnSearch.GetWindowRect(&rcSearch);
+        page.p->ScreenToClient(&rcSearch);
+        CShot shot(page.p->m_hWnd);
+        int nInk = 0;
+        // between the search button and "我要下单", where only the slogan may stand
+        for (int x = std::max((int)rc.left - 300, (int)rcSearch.right + 2); x < rc.left - 2; x++)
+            for (int y = rc.top; y < rc.bottom; y++)
+                nInk += shot.At(x, y) < 0x404040;
+        return nInk;
+    };
+    EXPECT_EQ(inkLeftOfRelease(), 0) << "no slogan on a page of 1199 pixels or less";
+    m_pHost->Wnd()->MoveWindow(0, 0, 1300, 730);
+    page.p->MoveWindow(0, 0, 1260, 400);
+    PumpFor(100);
+    EXPECT_GT(inkLeftOfRelease(), 30) << "发布零担需求，坐等专线抢单";
+}
+
+namespace
+{
+// The picture viewer open on this thread, if any.
+CImageDialog* FindViewer()
+{
+    CImageDialog* pFound = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            CWnd* p = CWnd::FromHandlePermanent(h);
+            if (p && ::IsWindowVisible(h) && p->IsKindOf(RUNTIME_CLASS(CImageDialog)))
+            {
+                *(CImageDialog**)l = (CImageDialog*)p;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&pFound);
+    return pFound;
+}
+} // namespace
+
+TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
+{
+    LTLLineInfo line;
+    line.id = 20002;
+    Json::Value firm;
+    firm["kind"] = "malformed";
+    firm["path"] = "/social/firms";
+    Json::Value profile;
+    profile["certimg1"] = U8(CFakePlatform::Base() + L"cert/20002_1.png");
+    profile["certimg2"] = U8(CFakePlatform::Base() + L"cert/20002_2.png");
+    Json::StreamWriterBuilder w;
+    firm["body"] = Json::writeString(w, profile);
+    CFakePlatform::InjectFault(firm);
+    CLTLLineInfoDlg dlg;
+    dlg.m_line = line;
+    int nStep = 0;
+    bool bViewerShown = false;
+    CWhileModal act([&] {
+        if (nStep == 0 && ::IsWindow(dlg.m_hWnd) && dlg.m_pPicture1 && dlg.m_pPicture2)
+        {
+            nStep = 1;
+            EXPECT_TRUE(dlg.m_pPicture2->IsWindowEnabled());
+            ClickButton(dlg.m_pPicture2->m_hWnd); // runs the viewer; this timer sees it below
+            nStep = 3;
+            dlg.PostMessage(WM_CLOSE, 0, 0);
+        }
+        else if (nStep == 1)
+        {
+            CImageDialog* pViewer = FindViewer();
+            if (pViewer)
+            {
+                nStep = 2;
+                bViewerShown = pViewer->m_pImageFirst == dlg.m_pImage2 && pViewer->m_pImageSecond == dlg.m_pImage1;
+                pViewer->PostMessage(WM_CLOSE, 0, 0);
+            }
+        }
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(bViewerShown);
 }
