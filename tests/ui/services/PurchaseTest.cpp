@@ -326,3 +326,27 @@ TEST_F(ServicesUi, FormIsPaintedWithItsHeaderAndSections)
     EXPECT_EQ(shot.At(0, 200), 0xd3d3d3u) << "section frame";
     EXPECT_FALSE(::IsWindowVisible(form.Item(IDC_INSSET_MARK1))) << "no required-field marks";
 }
+
+TEST_F(ServicesUi, RefusedQuoteAndExpiredSessionShowNothing)
+{
+    Form form(*m_pHost);
+    Json::Value refused = Fault("malformed", "/insurance/rate/");
+    refused["body"] = "{\"IsSuccess\":false,\"data\":0.5,\"Message\":\"该线路暂不承保\"}";
+    CFakePlatform::InjectFault(refused);
+    form.Choose();
+    EXPECT_EQ(form.p->m_dRate, 0.0);
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_RATE)), "") << "a refused quote shows nothing";
+    EXPECT_TRUE(m_pBoxes->m_shown.empty());
+
+    ChooseListEntry(form.Item(IDC_INSSET_TYPE), 1); // a quote that succeeds
+    form.Amount(L"10");
+    form.FillShipment();
+    Json::Value expired = Fault("status", "/insurance/");
+    expired["status"] = 401;
+    CFakePlatform::InjectFault(expired);
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
+    EXPECT_TRUE(m_pBoxes->m_shown.empty()) << "401: nothing shown";
+    EXPECT_EQ(m_pHost->Count(WM_SESSION_EXPIRED), 1);
+    EXPECT_TRUE(Pays().empty());
+}
