@@ -166,10 +166,10 @@ BOOL CInsuranceRecordsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
             *pResult = TRUE;
             return TRUE;
         }
-        if (nCode == NM_DBLCLK || nCode == NM_CLICK)
+        if (nCode == (int)NM_DBLCLK || nCode == (int)NM_CLICK)
         {
             GridNotifyInfo* pInfo = (GridNotifyInfo*)lParam;
-            if (nCode == NM_DBLCLK || pInfo->col == kPrintColumn)
+            if (nCode == (int)NM_DBLCLK || pInfo->col == kPrintColumn)
                 OpenPolicy(pInfo->row);
             *pResult = 0;
             return TRUE;
