@@ -1,6 +1,6 @@
 #include "client/services/InsuranceRecordsDlg.h"
 #include "client/services/InsuranceOrderDetailDlg.h"
-#include "client/services/ServiceRequest.h"
+#include "client/services/ServiceQuery.h"
 #include "client/services/ServicesText.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"

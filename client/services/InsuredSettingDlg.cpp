@@ -2,7 +2,7 @@
 #include "client/services/InsuredSettingDlg.h"
 #include "client/services/AreaPickerOpen.h"
 #include "client/services/InsuranceHeader.h"
-#include "client/services/ServiceRequest.h"
+#include "client/services/ServiceQuery.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"

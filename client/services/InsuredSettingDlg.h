@@ -16,9 +16,11 @@
 #include "ui/KVButton.h"
 #include "ui/KVNumEdit.h"
 
-#include <string>
-
 class CSelectAreaDlg;
+namespace Json
+{
+class Value;
+}
 
 // Posted to the form by the policy-creation worker; lParam an
 // InsuranceWorkerResult the form frees.
@@ -86,7 +88,7 @@ protected:
 
     bool ChoicesComplete() const;
     void OpenPicker(int nSelector);
-    void StartWorker(int nStep, const std::string& strJson);
+    void StartWorker(int nStep, const Json::Value& request);
     void EndPurchaseRun();
     void AfterPayment();
     void ShowPaidPolicy();

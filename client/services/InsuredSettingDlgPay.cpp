@@ -3,7 +3,9 @@
 #include "client/services/InsuredSettingDlg.h"
 #include "client/services/InsuranceOrderDetailDlg.h"
 #include "client/services/InsuranceRecordsDlg.h"
-#include "client/services/ServiceRequest.h"
+#include "client/services/ServiceQuery.h"
+#include "client/shell/ServiceRequest.h"
+#include "common/HttpRequest.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -30,14 +32,9 @@ struct PurchaseJobInfo
     HWND hForm = nullptr;
     HWND hMainWnd = nullptr; // for the loading pop-up; null: none shown
     int nStep = 0;
-    std::string strJson;
+    Json::Value request;
 };
 
-std::string WriteStyled(const Json::Value& value)
-{
-    Json::StyledWriter writer;
-    return writer.write(value);
-}
 } // namespace
 
 bool CInsuredSettingDlg::CheckBeforePurchase(float& fAmountWan)
@@ -109,10 +106,10 @@ void CInsuredSettingDlg::OnPayClicked()
     m_btnPay.m_bEnabled = 0;
     m_btnPay.EnableWindow(FALSE);
     m_btnPay.Invalidate();
-    StartWorker(kStepCreate, WriteStyled(request));
+    StartWorker(kStepCreate, request);
 }
 
-void CInsuredSettingDlg::StartWorker(int nStep, const std::string& strJson)
+void CInsuredSettingDlg::StartWorker(int nStep, const Json::Value& request)
 {
     PurchaseJobInfo* pJob = new PurchaseJobInfo;
     pJob->hForm = m_hWnd;
@@ -120,7 +117,7 @@ void CInsuredSettingDlg::StartWorker(int nStep, const std::string& strJson)
     if (pData && pData->m_hMainWnd && IsWindowVisible())
         pJob->hMainWnd = pData->m_hMainWnd;
     pJob->nStep = nStep;
-    pJob->strJson = strJson;
+    pJob->request = request;
     if (!KvStartDetachedThread(PurchaseThreadProc, pJob))
     {
         delete pJob;
@@ -135,7 +132,7 @@ UINT __cdecl CInsuredSettingDlg::PurchaseThreadProc(LPVOID pParam)
         ::PostMessageW(pJob->hMainWnd, WM_SHOW_LOADING, 1, 0);
     InsuranceWorkerResult* pResult = new InsuranceWorkerResult;
     const wchar_t* pszPath = pJob->nStep == kStepCreate ? g_strUrlInsurance : g_strUrlInsurancePay;
-    pResult->nResult = ServicePostJson(pszPath, pJob->strJson, pResult->strReply);
+    pResult->nResult = SendServiceRequest(pszPath, pJob->request, HTTP_VERB_POST, true, pResult->strReply);
     if (pJob->hMainWnd)
         ::PostMessageW(pJob->hMainWnd, WM_SHOW_LOADING, 0, 0);
     UINT nMsg = pJob->nStep == kStepCreate ? WM_INSURANCE_CREATE_DONE : WM_INSURANCE_PAY_RESULT;
@@ -192,7 +189,7 @@ LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)
     Json::Value request(Json::objectValue);
     request["serial_no"] = m_nSerialNo;
     request["premium"] = m_dPremium;
-    StartWorker(kStepPay, WriteStyled(request));
+    StartWorker(kStepPay, request);
     return 0;
 }
 

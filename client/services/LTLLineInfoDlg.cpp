@@ -1,5 +1,5 @@
 #include "client/services/LTLLineInfoDlg.h"
-#include "client/services/ServiceRequest.h"
+#include "client/services/ServiceQuery.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"

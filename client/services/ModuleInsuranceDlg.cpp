@@ -1,7 +1,7 @@
 #include "client/services/ModuleInsuranceDlg.h"
 #include "client/services/InsuranceRecordsDlg.h"
 #include "client/services/InsuredDlg.h"
-#include "client/services/ServiceRequest.h"
+#include "client/services/ServiceQuery.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"

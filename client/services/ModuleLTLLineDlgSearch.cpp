@@ -1,7 +1,8 @@
 // The line directory's search: the job on the UI thread, the request on a
 // worker, the result back on the UI thread.
 #include "client/services/ModuleLTLLineDlg.h"
-#include "client/services/ServiceRequest.h"
+#include "client/shell/ServiceRequest.h"
+#include "common/HttpRequest.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/Messages.h"
@@ -69,7 +70,7 @@ void CModuleLTLLineDlg::RunSearch(const SearchJobInfo& job)
                 data["firm_name"] = ToUtf8String(job.strSearchText);
             request["Data"] = data;
             CString strReply;
-            int nResult = ServicePost(g_strUrlSocialFirmsSearch, request, strReply);
+            int nResult = SendServiceRequest(g_strUrlSocialFirmsSearch, request, HTTP_VERB_POST, true, strReply);
             CCommonData* pData = GetCommonData();
             if (nResult == 401)
                 PostSessionExpired();

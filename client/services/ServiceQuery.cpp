@@ -1,4 +1,4 @@
-#include "client/services/ServiceRequest.h"
+#include "client/services/ServiceQuery.h"
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"
 #include "common/JsonReply.h"
@@ -30,21 +30,6 @@ int ServiceGet(const CString& strPath, const Json::Value* pData, CString& strRep
         strUrl.AppendFormat(L"?param=%s", FromAnsiString(strParam).GetString());
     }
     return HttpGet(strUrl, pCommon->BuildAuthHeader(), strReply);
-}
-
-int ServicePost(const CString& strPath, const Json::Value& data, CString& strReply)
-{
-    return ServicePostJson(strPath, WriteStyled(data), strReply);
-}
-
-int ServicePostJson(const CString& strPath, const std::string& strJson, CString& strReply)
-{
-    CCommonData* pCommon = GetCommonData();
-    if (!pCommon)
-        return -2;
-    CString strBody = EncryptForBody(strJson, 0);
-    return HttpSend(pCommon->BuildRequestUrl(strPath), strBody, pCommon->BuildAuthHeader(), strReply,
-                    HTTP_VERB_POST);
 }
 
 CString InsuranceFailureText(int nResult, const CString& strReply)

@@ -1,12 +1,11 @@
-// The request convention as the service pages use it: the request JSON
-// written with the styled writer, encrypted, joined to the API base with the
-// authorization header, sent, and the reply checked the way the insurance
-// pages check every reply. Blocks the calling thread for the exchange.
+// The GET side of the request convention (the POST side is the shell's
+// SendServiceRequest): the request JSON written with the styled writer,
+// encrypted into the query key "param", joined to the API base with the
+// authorization header; and the way the insurance pages check every reply.
+// Blocks the calling thread for the exchange.
 #pragma once
 
 #include "mfc/Afx.h"
-
-#include <string>
 
 namespace Json
 {
@@ -16,10 +15,6 @@ class Value;
 // GET; pData (may be null: no query) travels encrypted in the query key
 // "param". Returns HttpGet's result.
 int ServiceGet(const CString& strPath, const Json::Value* pData, CString& strReply);
-// POST of the encrypted JSON as a quoted body. Returns HttpSend's result.
-int ServicePost(const CString& strPath, const Json::Value& data, CString& strReply);
-// The same for request JSON written already (a worker's copy).
-int ServicePostJson(const CString& strPath, const std::string& strJson, CString& strReply);
 
 // The insurance reply handling, on the UI thread. A reply of the word null
 // (any case) does nothing; 401 tells the main window and nothing else;
