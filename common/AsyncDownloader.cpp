@@ -36,6 +36,7 @@ public:
     CCriticalSection m_csOwner;    // guards the two members below
     HWND m_hNotifyWnd = nullptr;
     bool m_bAlive = true;
+    bool m_bRemoveLate = false; // delete what arrives after the downloader is gone
 
 private:
     std::atomic<long> m_nRef{1};
@@ -51,6 +52,12 @@ CAsyncDownloader::~CAsyncDownloader()
         m_pState->m_hNotifyWnd = nullptr;
     }
     m_pState->Release();
+}
+
+void CAsyncDownloader::RemoveLateFiles()
+{
+    CSingleLock lock(&m_pState->m_csOwner);
+    m_pState->m_bRemoveLate = true;
 }
 
 int CAsyncDownloader::GetThreadsInFlight()
@@ -84,7 +91,7 @@ void CAsyncDownloader::Start(const CString& strUrl, const CString& strLocalPath,
     ThreadJobInfo* pJob = new ThreadJobInfo;
     m_pState->AddRef();
     pJob->pOwner = m_pState;
-    pJob->nParam = m_bRemoveLateFiles ? 1 : 0;
+    pJob->nParam = 0;
     pJob->strUrl = strUrl;
     pJob->strLocalPath = strLocalPath;
     pJob->nTag = nTag;
@@ -105,7 +112,7 @@ UINT __cdecl CAsyncDownloader::DownloadThreadProc(LPVOID pParam)
     CState* pState = (CState*)pJob->pOwner;
     if (pState)
     {
-        DownloadProc(pState, pJob->strUrl, pJob->strLocalPath, pJob->nTag, pJob->nParam != 0);
+        DownloadProc(pState, pJob->strUrl, pJob->strLocalPath, pJob->nTag);
         pState->Release();
     }
     pJob->Delete();
@@ -113,7 +120,7 @@ UINT __cdecl CAsyncDownloader::DownloadThreadProc(LPVOID pParam)
 }
 
 void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const CString& strLocalPath,
-                                    int nTag, bool bRemoveLate)
+                                    int nTag)
 {
     {
         CSingleLock lock(&pState->m_csDownload);
@@ -128,10 +135,10 @@ void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const
         if (PathExists(strTemp))
             DeleteLocalFile(strTemp);
     }
-    int nExists = PathExists(strLocalPath) ? 1 : 0;
     CSingleLock lock(&pState->m_csOwner);
-    bool bPosted = pState->m_bAlive && pState->m_hNotifyWnd &&
-                   ::PostMessageW(pState->m_hNotifyWnd, WM_DOWNLOAD_DONE, (WPARAM)nTag, (LPARAM)nExists);
-    if (!bPosted && bRemoveLate && nExists)
-        DeleteLocalFile(strLocalPath); // nobody is left to show or delete it
+    if (!pState->m_bAlive && pState->m_bRemoveLate)
+        DeleteLocalFile(strLocalPath);
+    int nExists = PathExists(strLocalPath) ? 1 : 0;
+    if (pState->m_bAlive && pState->m_hNotifyWnd)
+        ::PostMessageW(pState->m_hNotifyWnd, WM_DOWNLOAD_DONE, (WPARAM)nTag, (LPARAM)nExists);
 }

@@ -29,20 +29,21 @@ public:
     // The thread procedure; its argument is a ThreadJobInfo.
     static UINT __cdecl DownloadThreadProc(LPVOID pParam);
 
+    // Files of downloads still running when the downloader is destroyed are
+    // deleted when they arrive (a window that removes its downloads on
+    // closing calls this first).
+    void RemoveLateFiles();
+
     // Download threads of every downloader that have not ended yet (tests,
     // shutdown).
     static int GetThreadsInFlight();
 
 public:
     HWND m_hNotifyWnd; // set by the owner before its first request
-    // A file that arrives after the downloader was destroyed is deleted
-    // (owners whose files live only as long as they do).
-    bool m_bRemoveLateFiles = false;
 
 private:
     class CState;
-    static void DownloadProc(CState* pState, const CString& strUrl, const CString& strLocalPath, int nTag,
-                             bool bRemoveLate);
+    static void DownloadProc(CState* pState, const CString& strUrl, const CString& strLocalPath, int nTag);
     void PostDone(int nTag, int nExists);
 
     CState* m_pState; // one reference; each running thread holds another

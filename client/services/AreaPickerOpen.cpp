@@ -1,16 +1,6 @@
 #include "client/services/AreaPickerOpen.h"
 #include "resources/KitRes.h"
 
-void CloseAreaPicker(CSelectAreaDlg*& pPicker)
-{
-    if (!pPicker)
-        return;
-    if (::IsWindow(pPicker->m_hWnd))
-        pPicker->DestroyWindow();
-    delete pPicker;
-    pPicker = nullptr;
-}
-
 CSelectAreaDlg* OpenAreaPicker(CWnd* pOwner, CWnd* pAnchor, const AreaPickerOptions& options)
 {
     CRect rc;
@@ -34,14 +24,4 @@ CSelectAreaDlg* OpenAreaPicker(CWnd* pOwner, CWnd* pAnchor, const AreaPickerOpti
     }
     pPicker->ShowWindow(SW_SHOW);
     return pPicker;
-}
-
-void ApplyAreaButtonStyle(CKVButton& button)
-{
-    button.m_bBorder = 1;
-    button.m_nBorderWidth = 1;
-    button.m_clrBack = button.m_clrBackHover = 0xff2aa7d4;
-    button.m_clrText = button.m_clrTextHover = 0xff000000;
-    button.m_nTextAlign = 1;
-    button.m_bNoPressOffset = 1;
 }

@@ -1,8 +1,11 @@
-// Opening the area picker under an area button, as the line directory and the
-// purchase form do: single choice, anchored at the button's bottom-left
-// corner, 494 pixels wide. The caller owns (and deletes) the picker.
+// Opening an area picker with options of its own under an area button (the
+// purchase form's: cities only): single choice, anchored at the button's
+// bottom-left corner, 494 pixels wide. The caller owns the picker and closes
+// it with CloseAreaPicker (the information hall's, as are the area buttons'
+// looks).
 #pragma once
 
+#include "client/orders/HallLooks.h"
 #include "ui/SelectAreaDlg.h"
 
 struct AreaPickerOptions
@@ -14,10 +17,5 @@ struct AreaPickerOptions
     int bMunicipalityOneUp = 0;
 };
 
-// Destroys and deletes the open picker (pPicker may be null) and clears it.
-void CloseAreaPicker(CSelectAreaDlg*& pPicker);
 // A new picker owned by pOwner (which gets WM_AREA_SELECTED) under pAnchor.
 CSelectAreaDlg* OpenAreaPicker(CWnd* pOwner, CWnd* pAnchor, const AreaPickerOptions& options);
-// The look of an area button: a 1-pixel frame in 0xff2aa7d4, black text
-// aligned left, not shifted when pressed.
-void ApplyAreaButtonStyle(CKVButton& button);

@@ -1,4 +1,5 @@
 #include "client/services/InsuranceRecordsDlg.h"
+#include "client/orders/KVGridCellEx.h"
 #include "client/services/InsuranceOrderDetailDlg.h"
 #include "client/services/ServiceQuery.h"
 #include "client/services/ServicesText.h"
@@ -50,8 +51,8 @@ BOOL CInsuranceRecordsDlg::OnInitDialog()
 
 void CInsuranceRecordsDlg::SetupGrid()
 {
-    // The rows are drawn by the shared order cell (CKVGridCellEx of the
-    // information hall) once it is in the tree: m_grid.SetCellClass there.
+    // The rows are drawn by the order cell of the information hall.
+    m_grid.SetCellClass(RUNTIME_CLASS(CKVGridCellEx));
     m_grid.EnableVirtualMode();
     m_grid.m_bEditable = FALSE;
     m_grid.ClearSelection();

@@ -111,8 +111,10 @@ BOOL CInsuredSettingDlg::OnInitDialog()
 {
     CBaseDialog::OnInitDialog();
     CreateInsuranceFonts(m_font14, m_font22);
-    ApplyAreaButtonStyle(m_btnFrom);
-    ApplyAreaButtonStyle(m_btnTo);
+    ApplyAreaButtonLook(m_btnFrom);
+    m_btnFrom.m_nBorderWidth = 1; // a 1-pixel frame
+    ApplyAreaButtonLook(m_btnTo);
+    m_btnTo.m_nBorderWidth = 1; // a 1-pixel frame
     for (CKVButton* pButton : {&m_btnFromArrow, &m_btnToArrow, &m_btnHelp})
     {
         pButton->m_clrBack = 0xff2aa7d4;

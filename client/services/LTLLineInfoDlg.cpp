@@ -1,5 +1,5 @@
 #include "client/services/LTLLineInfoDlg.h"
-#include "client/services/ServiceQuery.h"
+#include "client/orders/ComplaintDlg.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -59,7 +59,7 @@ CLTLLineInfoDlg::CLTLLineInfoDlg(CWnd* pParent) : CBaseDialog(IDD_LTL_LINE_INFO,
 {
     m_bNoMinimize = 1;
     m_bMaximizable = 0;
-    m_downloader.m_bRemoveLateFiles = true;
+    m_downloader.RemoveLateFiles();
 }
 
 CLTLLineInfoDlg::~CLTLLineInfoDlg()
@@ -125,11 +125,9 @@ UINT __cdecl CLTLLineInfoDlg::FirmThreadProc(LPVOID pParam)
 
 void CLTLLineInfoDlg::RequestFirmInfo(const FirmJobInfo& job)
 {
-    Json::Value request(Json::objectValue);
-    request["CommonInt"] = job.nLineId;
     CString strReply;
-    int nResult = ServiceGet(g_strUrlSocialFirms, &request, strReply);
-    FirmCertificatesInfo* pInfo = nullptr;
+    int nResult = RequestFirmDetails(job.nLineId, strReply);
+    FirmInfo* pInfo = nullptr;
     int nCode = nResult;
     if (IsNullReply(strReply))
         nCode = -99;
@@ -140,7 +138,7 @@ void CLTLLineInfoDlg::RequestFirmInfo(const FirmJobInfo& job)
     }
     else if (nResult == 0 || nResult == 400)
     {
-        pInfo = new FirmCertificatesInfo;
+        pInfo = new FirmInfo;
         if (ParseFirmInfo(strReply, *pInfo))
             nCode = 0;
         else
@@ -154,27 +152,14 @@ void CLTLLineInfoDlg::RequestFirmInfo(const FirmJobInfo& job)
         delete pInfo; // the dialog is gone
 }
 
-bool CLTLLineInfoDlg::ParseFirmInfo(const CString& strReply, FirmCertificatesInfo& info)
+bool CLTLLineInfoDlg::ParseFirmInfo(const CString& strReply, FirmInfo& firm)
 {
-    // Of the firm profile (FirmInfo of the information hall) the details use
-    // only the two pictures; the whole record is read here once FirmInfo is
-    // in the tree.
-    Json::Value root;
-    FirmCertificatesInfo read;
-    if (!ParseJsonReply(strReply, root) || !root.isObject() || !JsonGetText(root, "certimg1", read.certimg1) ||
-        !JsonGetText(root, "certimg2", read.certimg2))
-    {
-        if (CCommonData* pData = GetCommonData())
-            pData->WriteLog(L"数据解析失败");
-        return false;
-    }
-    info = read;
-    return true;
+    return ReadFirmReply(strReply, firm);
 }
 
 LRESULT CLTLLineInfoDlg::OnFirmInfoResult(WPARAM wParam, LPARAM lParam)
 {
-    std::unique_ptr<FirmCertificatesInfo> pInfo((FirmCertificatesInfo*)lParam);
+    std::unique_ptr<FirmInfo> pInfo((FirmInfo*)lParam);
     const int nCode = (int)wParam;
     if (nCode == 0 && pInfo)
     {
@@ -286,8 +271,9 @@ void CLTLLineInfoDlg::OnComplaint()
         KvMessageBox(nullptr, g_strOwnLine, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    // The information hall's complaint dialog (CComplaintDlg, target
-    // m_line.id) runs here modally once it is in the tree.
+    CComplaintDlg dlg(this);
+    dlg.m_nTargetUserId = m_line.id;
+    dlg.DoModal();
 }
 
 void CLTLLineInfoDlg::OnPaint()

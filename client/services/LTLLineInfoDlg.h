@@ -4,23 +4,17 @@
 // time-stamp names; both files are deleted when the dialog closes.
 //
 // The firm worker posts WM_FIRM_INFO_RESULT (wParam the result code, lParam
-// a FirmCertificatesInfo the dialog frees, or null); a dialog that is gone
+// a FirmInfo the dialog frees, or null); a dialog that is gone
 // makes the post fail and the worker frees it. Downloads report through the
 // downloader, which removes a file that arrives after the dialog has gone.
 #pragma once
 
+#include "client/orders/FirmInfo.h"
 #include "client/services/LTLLineInfo.h"
 #include "common/AsyncDownloader.h"
 #include "ui/BaseDialog.h"
 #include "ui/KVAnimPicture.h"
 #include "ui/KVButton.h"
-
-// What the details use of the firm profile: its two certificate pictures.
-struct FirmCertificatesInfo
-{
-    CString certimg1;
-    CString certimg2;
-};
 
 class CLTLLineInfoDlg : public CBaseDialog
 {
@@ -30,15 +24,14 @@ public:
     explicit CLTLLineInfoDlg(CWnd* pParent = nullptr);
     ~CLTLLineInfoDlg() override;
 
-    // A firm reply read into the certificate addresses; false when it does
-    // not parse (logged).
-    static bool ParseFirmInfo(const CString& strReply, FirmCertificatesInfo& info);
+    // A firm reply read into the profile; false when it does not parse (logged).
+    static bool ParseFirmInfo(const CString& strReply, FirmInfo& firm);
 
     LTLLineInfo m_line;
     CKVButton m_btnComplaint;
     CFont m_fontText;
     CFont m_fontPhone;
-    FirmCertificatesInfo m_firm;
+    FirmInfo m_firm; // of it only the two certificate pictures are used
     Gdiplus::Image* m_pImage1 = nullptr; // owned
     Gdiplus::Image* m_pImage2 = nullptr; // owned
     CString m_strPath1;

@@ -81,8 +81,10 @@ BOOL CModuleLTLLineDlg::OnInitDialog()
         p->m_clrText = 0xff2aa7d4;
         p->m_clrTextHover = 0xff2ac3d4;
     }
-    ApplyAreaButtonStyle(m_btnFromArea);
-    ApplyAreaButtonStyle(m_btnToArea);
+    ApplyAreaButtonLook(m_btnFromArea);
+    m_btnFromArea.m_nBorderWidth = 1; // a 1-pixel frame
+    ApplyAreaButtonLook(m_btnToArea);
+    m_btnToArea.m_nBorderWidth = 1; // a 1-pixel frame
     for (CKVButton* p : {&m_btnFirst, &m_btnNext, &m_btnPrev})
         EnablePageButton(*p, false);
     m_editSearch.SetWindowText(m_strSearchHint);

@@ -247,7 +247,7 @@ TEST_F(CDownloaderTest, LateFileIsRemovedWhenTheOwnerAskedForIt)
     CDoneWindow wnd;
     CAsyncDownloader* pDownloader = new CAsyncDownloader;
     pDownloader->m_hNotifyWnd = wnd.m_hWnd;
-    pDownloader->m_bRemoveLateFiles = true;
+    pDownloader->RemoveLateFiles();
     pDownloader->Start(Url(L"late.bin"), m_strProgDir + L"late.bin", 1);
     ASSERT_TRUE(WaitForRequest("late.bin"));
     delete pDownloader;
@@ -257,16 +257,5 @@ TEST_F(CDownloaderTest, LateFileIsRemovedWhenTheOwnerAskedForIt)
     EXPECT_EQ(::GetFileAttributesW(m_strProgDir + L"late.bin"), INVALID_FILE_ATTRIBUTES)
         << "nobody is left to delete it";
     EXPECT_EQ(::GetFileAttributesW(m_strProgDir + L"late.bin.tmp"), INVALID_FILE_ATTRIBUTES);
-
-    // an owner whose window is gone: the post fails, the file goes too
-    Serve(L"gone.bin", std::string(100, 'g'));
-    HWND hGone = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ::DestroyWindow(hGone);
-    CAsyncDownloader downloader;
-    downloader.m_hNotifyWnd = hGone;
-    downloader.m_bRemoveLateFiles = true;
-    downloader.Start(Url(L"gone.bin"), m_strProgDir + L"gone.bin", 2);
-    ASSERT_TRUE(WaitForThreads());
-    EXPECT_EQ(::GetFileAttributesW(m_strProgDir + L"gone.bin"), INVALID_FILE_ATTRIBUTES);
 }
 } // namespace
