@@ -21,6 +21,9 @@
 //   hidden MS HWND           waits until the window is not visible
 //   caption HWND             its text
 //   children HWND            one line per child: id class visible enabled x y w h text
+//   find HWND ID             the handle of the first visible descendant with that id (pages'
+//                            controls lie below the main window's page dialogs)
+//   parent HWND              the handle of its parent window
 //   text HWND ID | settext HWND ID TEXT | checked HWND ID | enabled HWND ID | visible HWND ID
 //   rect HWND [ID]           screen rectangle "x y w h" (of the child ID)
 //   center HWND [ID]         screen point "x y" in the middle
@@ -430,6 +433,29 @@ int wmain(int argc, wchar_t** argv)
         Print(TextOf(hWnd));
     else if (strCmd == L"children")
         ::EnumChildWindows(hWnd, ListChild, (LPARAM)hWnd);
+    else if (strCmd == L"parent")
+        Print(HandleText(::GetParent(hWnd)));
+    else if (strCmd == L"find" && argc >= 4)
+    {
+        struct Find
+        {
+            int nId;
+            HWND hFound;
+        } find = {nId, nullptr};
+        ::EnumChildWindows(
+            hWnd,
+            [](HWND h, LPARAM l) -> BOOL {
+                Find* p = (Find*)l;
+                if (::GetDlgCtrlID(h) != p->nId || !::IsWindowVisible(h))
+                    return TRUE;
+                p->hFound = h;
+                return FALSE;
+            },
+            (LPARAM)&find);
+        if (!find.hFound)
+            return 1;
+        Print(HandleText(find.hFound));
+    }
     else if (strCmd == L"text" || strCmd == L"checked" || strCmd == L"enabled" || strCmd == L"visible")
     {
         if (!hCtl)

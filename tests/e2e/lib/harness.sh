@@ -109,6 +109,7 @@ e2e_prog() {
     mkdir -p "$prog"
     cp "$E2E_BIN/Kestavon.exe" "$E2E_BIN/Upwright.exe" "$E2E_BIN/area.kv" "$prog/"
     cp -r "$E2E_BIN/image" "$prog/image"
+    [ -f "$E2E_BIN/InsuranceOrderDetail.kv" ] && cp "$E2E_BIN/InsuranceOrderDetail.kv" "$prog/" # the policy form
     printf '[DevMode]\r\nBaseUrl=%s\r\n' "$KV_TEST_BASE" > "$prog/Kestavonc.kv"
     progwin=$(winpath "$prog")
     e2e_progs+=("$prog")
