@@ -7,7 +7,7 @@ ON_WM_SIZE()
 ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-CModuleBaseDlg::CModuleBaseDlg(UINT nIDTemplate) : CBaseDialog(nIDTemplate, nullptr)
+CModuleBaseDlg::CModuleBaseDlg(UINT nIDTemplate) : CBaseDialog(nIDTemplate, nullptr), m_nIDTemplate(nIDTemplate)
 {
     m_bShowTitleBar = 0;
 }
