@@ -174,7 +174,9 @@ LRESULT CMainWindowDlg::OnGrabOrder(WPARAM wParam, LPARAM)
 {
     if (!wParam)
         return 0;
-    const OrderInfo order = *(const OrderInfo*)wParam; // the pop-up keeps its own copy
+    // the pop-up posts a copy of its own that is ours to free
+    const std::unique_ptr<OrderInfo> pOrder((OrderInfo*)wParam);
+    const OrderInfo order = *pOrder;
     ShowNormal();
     SwitchModule(0);
     switch (order.order_status)
@@ -199,7 +201,7 @@ LRESULT CMainWindowDlg::OnOrderStateChanged(WPARAM wParam, LPARAM lParam)
 {
     if (!m_pCustomPopup)
         return 0;
-    CSingleLock lock(&m_pCustomPopup->m_csOrderList);
+    CSingleLock lock(&m_pCustomPopup->m_csList);
     for (POSITION pos = m_pCustomPopup->m_orderList.GetHeadPosition(); pos;)
     {
         OrderInfo& order = m_pCustomPopup->m_orderList.GetNext(pos);
