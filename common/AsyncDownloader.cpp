@@ -36,6 +36,7 @@ public:
     CCriticalSection m_csOwner;    // guards the two members below
     HWND m_hNotifyWnd = nullptr;
     bool m_bAlive = true;
+    bool m_bRemoveLate = false; // delete what arrives after the downloader is gone
 
 private:
     std::atomic<long> m_nRef{1};
@@ -51,6 +52,12 @@ CAsyncDownloader::~CAsyncDownloader()
         m_pState->m_hNotifyWnd = nullptr;
     }
     m_pState->Release();
+}
+
+void CAsyncDownloader::RemoveLateFiles()
+{
+    CSingleLock lock(&m_pState->m_csOwner);
+    m_pState->m_bRemoveLate = true;
 }
 
 int CAsyncDownloader::GetThreadsInFlight()
@@ -134,8 +141,10 @@ void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const
         if (PathExists(strTemp))
             DeleteLocalFile(strTemp);
     }
-    int nExists = PathExists(strLocalPath) ? 1 : 0;
     CSingleLock lock(&pState->m_csOwner);
+    if (!pState->m_bAlive && pState->m_bRemoveLate)
+        DeleteLocalFile(strLocalPath);
+    int nExists = PathExists(strLocalPath) ? 1 : 0;
     if (pState->m_bAlive && pState->m_hNotifyWnd)
         ::PostMessageW(pState->m_hNotifyWnd, WM_DOWNLOAD_DONE, (WPARAM)nTag, (LPARAM)nExists);
 }

@@ -29,6 +29,11 @@ public:
     // The thread procedure; its argument is a ThreadJobInfo.
     static UINT __cdecl DownloadThreadProc(LPVOID pParam);
 
+    // Files of downloads still running when the downloader is destroyed are
+    // deleted when they arrive (a window that removes its downloads on
+    // closing calls this first).
+    void RemoveLateFiles();
+
     // Download threads of every downloader that have not ended yet (tests,
     // shutdown).
     static int GetThreadsInFlight();
