@@ -2,6 +2,7 @@
 
 #include "client/orders/HallLooks.h"
 #include "client/orders/InfoHallSearchDlg.h"
+#include "client/orders/MyCustomSettingDlg.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
@@ -220,7 +221,8 @@ void CModuleInfoHallDlg::OnToArea()
 
 void CModuleInfoHallDlg::OnMyCustom()
 {
-    // The subscription settings dialog is run here once it exists.
+    CMyCustomSettingDlg dlg(this);
+    dlg.DoModal();
 }
 
 void CModuleInfoHallDlg::OnReleaseOrder()

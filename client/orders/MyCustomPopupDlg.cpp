@@ -1,14 +1,14 @@
 #include "client/orders/MyCustomPopupDlg.h"
 
+#include "client/orders/KVGridCellEx.h"
 #include "client/orders/OrderText.h"
-#include "client/shell/ServiceRequest.h"
 #include "client/shell/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
-#include "common/HttpRequest.h"
 #include "common/JsonReply.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
+#include "common/ServiceRequest.h"
 #include "common/TextConvert.h"
 #include "OrdersRes.h"
 
@@ -26,7 +26,6 @@ const int g_nPopupWidth = 400;
 const int g_nTitleHeight = 30;
 const int g_nColumns = 5;
 const int g_nGrabColumn = 4;
-const int g_nGrabKind = 6; // the order cell's pop-up grab icon
 const int g_nDefaultInterval = 15;
 
 // The fixed reply of the developer local mode: one made-up order.
@@ -70,7 +69,7 @@ void RunCustomPoll(CustomPollState& state, const CList<AreaInfo>& cities)
     request["before_order_id"] = state.nBeforeOrderId.load();
     request["citys"] = ToUtf8String(CMyCustomPopupDlg::JoinCityCodes(cities));
     CString strReply;
-    int nResult = SendServiceRequest(g_strUrlOrderMyCustom, request, HTTP_VERB_POST, true, strReply);
+    int nResult = PostServiceRequest(g_strUrlOrderMyCustom, request, strReply); // 401 tells the main window
     if (pData->m_bLocalMode)
     {
         strReply = FromUtf8String(g_szLocalSample);
@@ -82,10 +81,7 @@ void RunCustomPoll(CustomPollState& state, const CList<AreaInfo>& cities)
         return;
     }
     if (nResult == 401)
-    {
-        PostSessionExpired();
         return;
-    }
     if (nResult != 0 && nResult != 400)
     {
         PostPollResult(state, nResult);
@@ -205,6 +201,7 @@ void CMyCustomPopupDlg::ResetGridRows(int nRows)
 
 void CMyCustomPopupDlg::SetupGrid()
 {
+    m_grid.SetCellClass(RUNTIME_CLASS(CKVGridCellEx));
     m_grid.EnableVirtualMode();
     m_grid.SetColumnCount(g_nColumns);
     m_grid.ClearSelection();
@@ -427,8 +424,7 @@ void CMyCustomPopupDlg::OnGetCellInfo(GridCellInfo* pInfo)
     if (pInfo->row < 0 || pInfo->row >= m_orderList.GetCount())
         return;
     const OrderInfo& order = m_orderList.GetAt(m_orderList.FindIndex(pInfo->row));
-    const LPARAM nData = (LPARAM)order.order_id * 10;
-    pInfo->lParam = nData;
+    pInfo->lParam = MakeOrderCellData(order.order_id, ORDER_CELL_NONE);
     switch (pInfo->col)
     {
     case 1:
@@ -447,7 +443,7 @@ void CMyCustomPopupDlg::OnGetCellInfo(GridCellInfo* pInfo)
         if (order.order_status == 1)
         {
             pInfo->strText = g_strGrabText;
-            pInfo->lParam = nData + g_nGrabKind;
+            pInfo->lParam = MakeOrderCellData(order.order_id, ORDER_CELL_POPUP);
         }
         break;
     default:

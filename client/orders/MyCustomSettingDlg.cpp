@@ -1,22 +1,19 @@
 #include "client/orders/MyCustomSettingDlg.h"
 
+#include "client/orders/HallLooks.h"
+
 #include "common/CommonData.h"
 #include "common/Messages.h"
-#include "ui/SelectAreaDlg.h"
-#include "resources/KitRes.h"
 #include "OrdersRes.h"
 
 namespace
 {
 const wchar_t g_strTitle[] = L"我的定制";
 const wchar_t g_strCityKey[] = L"MyCustomCity";
-const KVARGB g_clrCity = 0xff2aa7d4;
-const KVARGB g_clrCityHover = 0xff2ac3d4;
 const int g_nCityGap = 20;       // between the choose button and the first city, and at the sides
 const int g_nCityStep = 40;      // from one city button to the next
 const int g_nCityHeight = 35;
-const int g_nPickerWidth = 494;  // the picker's width from the choose button's left edge
-const int g_nPickerHeight = 255; // below the choose button
+const int g_nPickerMinLeft = 10;
 } // namespace
 
 IMPLEMENT_DYNAMIC(CMyCustomSettingDlg, CBaseDialog)
@@ -35,20 +32,8 @@ CMyCustomSettingDlg::CMyCustomSettingDlg(CWnd* pParent) : CBaseDialog(IDD_MYCUST
 
 CMyCustomSettingDlg::~CMyCustomSettingDlg()
 {
-    DestroyAreaPicker();
+    CloseAreaPicker(m_pAreaPicker);
     DestroyCityButtons();
-}
-
-CString CMyCustomSettingDlg::FormatCityKey(const CList<AreaInfo>& list)
-{
-    CString strKey;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-    {
-        CString strCode;
-        strCode.Format(L"#%d", list.GetNext(pos).code);
-        strKey += strCode;
-    }
-    return strKey;
 }
 
 void CMyCustomSettingDlg::DoDataExchange(CDataExchange* pDX)
@@ -70,8 +55,7 @@ BOOL CMyCustomSettingDlg::OnInitDialog()
     }
     LayoutCityButtons();
     SetTitleText(g_strTitle);
-    m_btnChooseCity.m_clrBack = g_clrCity;
-    m_btnChooseCity.Invalidate();
+    ApplyBlueButtonLook(m_btnChooseCity);
     CenterWindow();
     return TRUE;
 }
@@ -92,16 +76,6 @@ void CMyCustomSettingDlg::DestroyCityButtons()
     }
 }
 
-void CMyCustomSettingDlg::DestroyAreaPicker()
-{
-    if (!m_pAreaPicker)
-        return;
-    if (::IsWindow(m_pAreaPicker->m_hWnd))
-        m_pAreaPicker->DestroyWindow();
-    delete m_pAreaPicker;
-    m_pAreaPicker = nullptr;
-}
-
 void CMyCustomSettingDlg::LayoutCityButtons()
 {
     if (m_cityList.IsEmpty())
@@ -120,8 +94,7 @@ void CMyCustomSettingDlg::LayoutCityButtons()
         CustomCityInfo& info = m_cityList.GetNext(pos);
         const int nTop = rcChoose.bottom + g_nCityGap + g_nCityStep * i;
         CKVButton* pButton = new CKVButton;
-        pButton->m_clrBack = g_clrCity;
-        pButton->m_clrBackHover = g_clrCityHover;
+        ApplyBlueButtonLook(*pButton);
         pButton->m_bDeleteIcon = 1;
         pButton->m_bDeleteIconAtEdge = 1;
         const int nId = FIRST_CITY_COMMAND + i;
@@ -135,21 +108,8 @@ void CMyCustomSettingDlg::LayoutCityButtons()
 
 void CMyCustomSettingDlg::OnChooseCity()
 {
-    DestroyAreaPicker();
-    CRect rcChoose;
-    m_btnChooseCity.GetWindowRect(&rcChoose);
-    m_pAreaPicker = new CSelectAreaDlg(this);
-    m_pAreaPicker->m_bSingleChoice = 1;
-    m_pAreaPicker->m_nMinWholeLevel = 1; // no whole-country entry
-    m_pAreaPicker->m_nAnchorWidth = rcChoose.Width();
-    m_pAreaPicker->m_nLeft = rcChoose.left > 10 ? rcChoose.left : 10;
-    m_pAreaPicker->m_nTop = rcChoose.bottom - 1;
-    m_pAreaPicker->m_nRight = rcChoose.left + g_nPickerWidth;
-    m_pAreaPicker->m_nBottom = rcChoose.bottom + g_nPickerHeight;
-    m_pAreaPicker->m_hNotifyWnd = m_hWnd;
-    m_pAreaPicker->m_nSelector = 0;
-    m_pAreaPicker->Create(IDD_KV_SELECTAREA, this);
-    m_pAreaPicker->ShowWindow(SW_SHOW);
+    // single choice, no whole-country entry, answered with selector 0
+    OpenAreaPicker(m_pAreaPicker, this, &m_btnChooseCity, 0, false, g_nPickerMinLeft);
 }
 
 LRESULT CMyCustomSettingDlg::OnAreaSelected(WPARAM, LPARAM lParam)
@@ -217,6 +177,6 @@ void CMyCustomSettingDlg::OnSave()
         cities.AddTail(m_cityList.GetNext(pos).area);
     CCommonData* pData = GetCommonData();
     pData->SetCustomCities(cities);
-    pData->WriteUserConfig(pData->GetSession().user_id, g_strCityKey, FormatCityKey(cities));
+    pData->WriteUserConfig(pData->GetSession().user_id, g_strCityKey, JoinAreaCodes(cities));
     EndDialog(IDOK);
 }

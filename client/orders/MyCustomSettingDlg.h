@@ -25,9 +25,6 @@ public:
     explicit CMyCustomSettingDlg(CWnd* pParent = nullptr);
     ~CMyCustomSettingDlg() override;
 
-    // The stored form of a city list: "#%d" of every code, in order.
-    static CString FormatCityKey(const CList<AreaInfo>& list);
-
     static const int MAX_CITIES = 5;
     static const int FIRST_CITY_COMMAND = 2048;
 
@@ -49,5 +46,4 @@ protected:
 
     void LayoutCityButtons();
     void DestroyCityButtons();
-    void DestroyAreaPicker();
 };

@@ -25,23 +25,17 @@ CString MakeTestDir(const wchar_t* pszName)
     CString strDir;
     strDir.Format(L"%s%s_%lu_%d\\", strRoot.GetString(), pszName, ::GetCurrentProcessId(), ++s_nSeq);
     // Start empty: remove what an earlier run with the same id left.
-    RemoveTestDir(strDir);
-    ::CreateDirectoryW(strDir, nullptr);
-    return strDir;
-}
-
-void RemoveTestDir(const CString& strDir)
-{
-    CString strFrom = strDir.Right(1) == L"\\" ? strDir.Left(strDir.GetLength() - 1) : strDir;
-    if (strFrom.IsEmpty() || ::GetFileAttributesW(strFrom) == INVALID_FILE_ATTRIBUTES)
-        return;
     SHFILEOPSTRUCTW op = {};
+    CString strFrom = strDir.Left(strDir.GetLength() - 1);
     std::wstring from = strFrom.Str();
     from.push_back(0);
     op.wFunc = FO_DELETE;
     op.pFrom = from.c_str();
     op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
+    if (::GetFileAttributesW(strFrom) != INVALID_FILE_ATTRIBUTES)
+        ::SHFileOperationW(&op);
+    ::CreateDirectoryW(strDir, nullptr);
+    return strDir;
 }
 
 bool WriteFileBytes(const CString& strPath, const std::string& bytes)

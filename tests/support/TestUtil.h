@@ -7,8 +7,6 @@
 
 // A new empty folder under the build's tmp folder, ending in "\".
 CString MakeTestDir(const wchar_t* pszName);
-// Removes a folder and everything in it (nothing when it does not exist).
-void RemoveTestDir(const CString& strDir);
 bool WriteFileBytes(const CString& strPath, const std::string& bytes);
 std::string ReadFileBytes(const CString& strPath);
 bool FileExists(const CString& strPath);
