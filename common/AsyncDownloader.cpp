@@ -36,6 +36,7 @@ public:
     CCriticalSection m_csOwner;    // guards the two members below
     HWND m_hNotifyWnd = nullptr;
     bool m_bAlive = true;
+    bool m_bDiscardLate = false;
 
 private:
     std::atomic<long> m_nRef{1};
@@ -80,6 +81,7 @@ void CAsyncDownloader::Start(const CString& strUrl, const CString& strLocalPath,
     {
         CSingleLock lock(&m_pState->m_csOwner);
         m_pState->m_hNotifyWnd = m_hNotifyWnd;
+        m_pState->m_bDiscardLate = m_bDiscardLateFiles != 0;
     }
     ThreadJobInfo* pJob = new ThreadJobInfo;
     m_pState->AddRef();
@@ -138,4 +140,6 @@ void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const
     CSingleLock lock(&pState->m_csOwner);
     if (pState->m_bAlive && pState->m_hNotifyWnd)
         ::PostMessageW(pState->m_hNotifyWnd, WM_DOWNLOAD_DONE, (WPARAM)nTag, (LPARAM)nExists);
+    else if (!pState->m_bAlive && pState->m_bDiscardLate && nExists)
+        DeleteLocalFile(strLocalPath);
 }
