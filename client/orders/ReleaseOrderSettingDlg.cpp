@@ -171,6 +171,7 @@ CReleaseOrderSettingDlg::~CReleaseOrderSettingDlg()
     m_friendTrucks.RemoveAll();
     m_officialTrucks.RemoveAll();
     m_brushWhite.DeleteObject();
+    m_brushBox.DeleteObject();
 }
 
 void CReleaseOrderSettingDlg::DoDataExchange(CDataExchange* pDX)
@@ -298,7 +299,8 @@ int CReleaseOrderSettingDlg::PlaceRow(const int* pIds, int nCount, int nBottom)
     for (int i = 0; i < nCount; i++)
     {
         CWnd* pCtrl = GetDlgItem(pIds[i]);
-        if (!pCtrl || !pCtrl->IsWindowVisible())
+        // its own flag: the form itself may not be shown yet
+        if (!pCtrl || !(pCtrl->GetStyle() & WS_VISIBLE))
             continue;
         CRect rc;
         pCtrl->GetWindowRect(&rc);
@@ -377,7 +379,10 @@ void CReleaseOrderSettingDlg::LayoutTruckOrder()
     const CRect rcNote = ChildRect(this, IDC_ROS_NOTE);
     GetDlgItem(IDC_ROS_NOTE)->MoveWindow(rcNote.left, nBottom + 10, rcNote.Width(), rcNote.Height());
 
-    m_rcCarSourceBox.SetRect(12, 361, 495, 471);
+    // the box keeps 12 pixels from the form's right edge when the form is narrower
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    m_rcCarSourceBox.SetRect(12, 361, rcClient.right - 12 < 495 ? rcClient.right - 12 : 495, 471);
     if (m_pCarSourcePicker)
     {
         CRect rcPicker;
@@ -632,9 +637,11 @@ HBRUSH CReleaseOrderSettingDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         pDC->SetTextColor(RGB(255, 0, 0));
     else if (nId == IDC_ROS_CAR_COUNT)
     {
-        // drawn straight onto the grey vehicle-source box
+        // on the grey vehicle-source box: its own colour behind the text
         pDC->SetTextColor(GetCarSourceColour(m_nCarSource));
-        return (HBRUSH)::GetStockObject(NULL_BRUSH);
+        if (!m_brushBox.m_hObject)
+            m_brushBox.CreateSolidBrush(RGB(0xf3, 0xf3, 0xf3));
+        return (HBRUSH)m_brushBox.m_hObject;
     }
     return (HBRUSH)m_brushWhite.m_hObject;
 }

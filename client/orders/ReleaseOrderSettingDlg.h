@@ -205,6 +205,7 @@ protected:
     CComboBox* PlaceBox(int nBox);
 
     CBrush m_brushWhite; // edits and statics, for the form's lifetime
+    CBrush m_brushBox;   // the vehicle-source box behind the count line
 };
 
 // "数据解析失败" in the log and false when the text is not JSON.
