@@ -125,6 +125,25 @@ public:
 };
 ::testing::Environment* const g_pPublishEnv = ::testing::AddGlobalTestEnvironment(new CPublishEnvironment);
 
+// Counts the button-up and key-up messages this thread takes from its
+// queue, so that synthetic input can be waited for: under Wine it arrives a
+// little after SendInput returns.
+int g_nButtonUps = 0;
+int g_nKeyUps = 0;
+LRESULT CALLBACK InputWatch(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION && wParam == PM_REMOVE)
+    {
+        const MSG* pMsg = (const MSG*)lParam;
+        if (pMsg->message == WM_LBUTTONUP)
+            ++g_nButtonUps;
+        else if (pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP)
+            ++g_nKeyUps;
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+HHOOK g_hInputWatch = nullptr;
+
 INPUT KeyInput(WORD vk, WORD scan, DWORD dwFlags)
 {
     INPUT in = {};
@@ -200,6 +219,7 @@ void Publish::SetUp()
     s_answers.clear();
     g_steps.clear();
     g_nTimer = ::SetTimer(nullptr, 0, 30, StepTimer);
+    g_hInputWatch = ::SetWindowsHookExW(WH_GETMESSAGE, InputWatch, nullptr, ::GetCurrentThreadId());
     SetHttpTimeoutForTest(0);
     KvSetTestClock(nullptr);
 }
@@ -209,6 +229,9 @@ void Publish::TearDown()
     CloseFrame();
     ::KillTimer(nullptr, g_nTimer);
     g_steps.clear();
+    if (g_hInputWatch)
+        ::UnhookWindowsHookEx(g_hInputWatch);
+    g_hInputWatch = nullptr;
     // the workers of the form post to windows that are gone by now
     PumpUntil([] { return CReleaseOrderSettingDlg::GetWorkersInFlight() == 0; }, 20000);
     PumpUntil([] { return CAsyncDownloader::GetThreadsInFlight() == 0; }, 20000);
@@ -299,7 +322,9 @@ Json::Value Publish::NewestFeedOrder()
     req["to_no"] = 0;
     Json::StyledWriter writer;
     std::string body = ToUtf8String(EncryptForBody(writer.write(req), 0));
+    // the authorization line alone: no gzip for this plain reader
     CString strHeader = GetCommonData()->MakeAuthHeader(g_session);
+    strHeader = strHeader.Left(strHeader.Find(L"\r\n"));
     std::string reply;
     if (CFakePlatform::Raw(L"POST", L"/order/search", body, reply, strHeader) != 200)
         return Json::Value();
@@ -357,16 +382,29 @@ CString Publish::Text(CWnd* pDlg, int nId)
 
 void Publish::Click(HWND hWnd)
 {
+    ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
-    ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    // two clicks on one spot within the double-click time make a double
+    // click, which an owner-drawn button does not take as a press
+    static POINT s_ptLast = {-1, -1};
+    static ULONGLONG s_nLast = 0;
+    const ULONGLONG nGap = ::GetTickCount64() - s_nLast;
+    if (pt.x == s_ptLast.x && pt.y == s_ptLast.y && nGap < ::GetDoubleClickTime() + 50)
+        PumpFor((DWORD)(::GetDoubleClickTime() + 50 - nGap));
+    s_ptLast = pt;
+    s_nLast = ::GetTickCount64();
+    ::SetCursorPos(pt.x, pt.y);
     PumpFor(10);
     INPUT inputs[2] = {};
     inputs[0].type = inputs[1].type = INPUT_MOUSE;
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    const int nBefore = g_nButtonUps;
     ::SendInput(2, inputs, sizeof(INPUT));
-    PumpFor(60);
+    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
+    PumpFor(30);
 }
 
 void Publish::PostClick(HWND hWnd)
@@ -380,12 +418,21 @@ void Publish::Type(HWND hWnd, const wchar_t* pszText)
     HWND hTop = ::GetAncestor(hWnd, GA_ROOT);
     ::SetForegroundWindow(hTop);
     ::SetFocus(hWnd);
+    // the caret after the text, as a click behind it puts it
+    wchar_t szClass[32] = {};
+    ::GetClassNameW(hWnd, szClass, 32);
+    if (_wcsicmp(szClass, L"ComboBox") == 0)
+        ::SendMessageW(hWnd, CB_SETEDITSEL, 0, MAKELPARAM(1000, 1000));
+    else
+        ::SendMessageW(hWnd, EM_SETSEL, 1000, 1000);
     PumpFor(10);
     for (const wchar_t* p = pszText; *p; ++p)
     {
         INPUT inputs[2] = {KeyInput(0, *p, KEYEVENTF_UNICODE), KeyInput(0, *p, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP)};
+        const int nBefore = g_nKeyUps;
         ::SendInput(2, inputs, sizeof(INPUT));
-        PumpFor(25);
+        EXPECT_TRUE(PumpUntil([&] { return g_nKeyUps > nBefore; }, 5000)) << "the key arrived";
+        PumpFor(10);
     }
     PumpFor(20);
 }
@@ -393,8 +440,10 @@ void Publish::Type(HWND hWnd, const wchar_t* pszText)
 void Publish::Key(WORD vk)
 {
     INPUT inputs[2] = {KeyInput(vk, 0, 0), KeyInput(vk, 0, KEYEVENTF_KEYUP)};
+    const int nBefore = g_nKeyUps;
     ::SendInput(2, inputs, sizeof(INPUT));
-    PumpFor(40);
+    EXPECT_TRUE(PumpUntil([&] { return g_nKeyUps > nBefore; }, 5000)) << "the key arrived";
+    PumpFor(30);
 }
 
 void Publish::ClearByKeys(HWND hWnd)
@@ -431,7 +480,9 @@ void Publish::ChooseInList(HWND hCombo, const wchar_t* pszText)
     inputs[0].type = inputs[1].type = INPUT_MOUSE;
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    const int nBefore = g_nButtonUps;
     ::SendInput(2, inputs, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
     ASSERT_TRUE(PumpUntil([&] { return (int)::SendMessageW(hCombo, CB_GETCURSEL, 0, 0) == nIndex; }))
         << U8(pszText);
     PumpFor(40);
@@ -452,8 +503,13 @@ void Publish::PickArea(CReleaseOrderSettingDlg* pForm, int nSelector, std::vecto
                 hButton = info.button->m_hWnd;
         }
         ASSERT_TRUE(hButton) << U8(pszName);
+        const int nParent = pPicker->m_nParent;
         PostClick(hButton);
-        PumpFor(40);
+        PumpUntil([&] { return pPicker->m_nParent != nParent || !pPicker->IsWindowVisible(); }, 3000);
+        PumpFor(20);
+        if (getenv("KV_DEBUG_PICK"))
+            printf("pick %s parent %d visible %d\n", U8(pszName).c_str(), pPicker->m_nParent,
+                   (int)pPicker->IsWindowVisible());
     }
     ASSERT_TRUE(PumpUntil([&] { return !pPicker->IsWindowVisible(); })) << "the picker closes on a choice";
     PumpFor(30);

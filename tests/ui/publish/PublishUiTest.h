@@ -10,6 +10,7 @@
 #include "client/orders/ReleaseOrderDlg.h"
 #include "client/orders/ReleaseOrderSettingDlg.h"
 #include "support/FakePlatform.h"
+#include "support/TestUtil.h"
 
 #include <deque>
 #include <functional>
