@@ -8,9 +8,8 @@
 #include "common/Messages.h"
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
-#include "support/FakePlatform.h"
-#include "support/TestUtil.h"
 #include "OrdersRes.h"
+#include "TestUtil.h"
 
 #include <set>
 
@@ -27,25 +26,25 @@ bool AreaInside(int nCity, int nCode)
     return nCode == nCity;
 }
 
-class CustomPopup : public Offers
+class CustomPopup : public COffersTest
 {
 protected:
     void SetUp() override
     {
-        Offers::SetUp();
+        COffersTest::SetUp();
         SetCities({BEIJING, GUANGDONG});
     }
 
     void TearDown() override
     {
         Close();
-        Offers::TearDown();
+        COffersTest::TearDown();
     }
 
     void Open()
     {
         m_pPopup = new CMyCustomPopupDlg;
-        m_pPopup->Create(CMyCustomPopupDlg::IDD, m_pHost->Wnd());
+        m_pPopup->Create(CMyCustomPopupDlg::IDD, Host());
         PumpFor(20);
     }
 
@@ -60,17 +59,6 @@ protected:
         PumpFor(10);
     }
 
-    static void SetCities(std::initializer_list<int> codes)
-    {
-        CList<AreaInfo> list;
-        for (int nCode : codes)
-        {
-            AreaInfo info;
-            GetCommonData()->GetAreaRecord(nCode, info);
-            list.AddTail(info);
-        }
-        GetCommonData()->SetCustomCities(list);
-    }
 
     // New orders of the feed between two areas; the newest id.
     static int AddCustomOrders(int nFrom, int nTo, int nCount)
@@ -79,7 +67,7 @@ protected:
         body["from_no"] = nFrom;
         body["to_no"] = nTo;
         body["add"] = nCount;
-        return Control(L"POST", L"offers/custom", body)["newest"].asInt();
+        return Control(L"POST", CString(L"offers/custom"), body)["newest"].asInt();
     }
 
     int Orders() const
@@ -102,7 +90,7 @@ protected:
     // Waits for a request to "order/mycustom" after those seen so far, and for its answer to be handled.
     bool WaitForPoll(size_t nSeen, DWORD dwMs = 5000)
     {
-        bool bAsked = PumpUntil([&] { return RequestsAt("/order/mycustom").size() > nSeen; }, dwMs);
+        bool bAsked = PumpUntil([&] { return RequestsTo("/order/mycustom").size() > nSeen; }, dwMs);
         PumpFor(300);
         return bAsked;
     }
@@ -238,13 +226,13 @@ TEST_F(CustomPopup, SetUpHiddenTopmostWithItsGridAndAsksNothingWhileDisabled)
     EXPECT_EQ(m_pPopup->m_grid.GetColumnWidth(4), 90);
 
     PumpFor(2500);
-    EXPECT_TRUE(RequestsAt("/order/mycustom").empty()) << "disabled: no request";
+    EXPECT_TRUE(RequestsTo("/order/mycustom").empty()) << "disabled: no request";
 
     // enabled without a city: still no request
     SetCities({});
     m_pPopup->m_bPopupEnabled = 1;
     PumpFor(2500);
-    EXPECT_TRUE(RequestsAt("/order/mycustom").empty()) << "no city: no request";
+    EXPECT_TRUE(RequestsTo("/order/mycustom").empty()) << "no city: no request";
     EXPECT_FALSE(Shown());
 }
 
@@ -253,7 +241,7 @@ TEST_F(CustomPopup, ShowsOnlyOrdersBetweenTheCitiesNewestBatchFirst)
     const int nFirst = AddCustomOrders(BEIJING, GUANGZHOU, 3);
     Open();
     EnableAndWaitForBatch();
-    std::vector<Json::Value> asked = RequestsAt("/order/mycustom");
+    std::vector<Json::Value> asked = RequestsTo("/order/mycustom");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked[0]["data"]["before_order_id"], 0);
     EXPECT_EQ(asked[0]["data"]["citys"], "120000,270000");
@@ -290,9 +278,9 @@ TEST_F(CustomPopup, ShowsOnlyOrdersBetweenTheCitiesNewestBatchFirst)
     EXPECT_EQ(m_pPopup->m_grid.GetCell((int)first.size(), 4)->GetData(), 0);
 
     // the next poll asks from the newest id; a second batch goes above the first
-    const size_t nSeen = RequestsAt("/order/mycustom").size();
+    const size_t nSeen = RequestsTo("/order/mycustom").size();
     ASSERT_TRUE(WaitForPoll(nSeen));
-    EXPECT_EQ(RequestsAt("/order/mycustom").back()["data"]["before_order_id"], nFirst);
+    EXPECT_EQ(RequestsTo("/order/mycustom").back()["data"]["before_order_id"], nFirst);
     m_pPopup->m_nIdleSeconds = 7;
     const int nSecond = AddCustomOrders(GUANGZHOU, SHENZHEN, 2);
     ASSERT_TRUE(PumpUntil([&] { return Orders() == (int)first.size() + 2; }, 5000));
@@ -315,10 +303,10 @@ TEST_F(CustomPopup, RestoringTheMainWindowHidesAndEmptiesItUntilDisabledAgain)
     m_pPopup->ClearOrders();
     EXPECT_EQ(Orders(), 0);
     EXPECT_EQ(m_pPopup->m_grid.GetRowCount(), 15);
-    const size_t nSeen = RequestsAt("/order/mycustom").size();
+    const size_t nSeen = RequestsTo("/order/mycustom").size();
     AddCustomOrders(BEIJING, GUANGZHOU, 2);
     PumpFor(2500);
-    EXPECT_EQ(RequestsAt("/order/mycustom").size(), nSeen) << "disabled: no request";
+    EXPECT_EQ(RequestsTo("/order/mycustom").size(), nSeen) << "disabled: no request";
     EXPECT_FALSE(Shown());
     EXPECT_EQ(Orders(), 0);
 
@@ -368,7 +356,7 @@ TEST_F(CustomPopup, ActivityRestartsTheIdleCountAndTheCaptionDoesNotDrag)
     ClickCell(0, 2, false);
     EXPECT_EQ(m_pPopup->m_nIdleSeconds, 0) << "a click in the grid";
     EXPECT_TRUE(Shown()) << "a click off the grab cell takes nothing";
-    EXPECT_EQ(m_pHost->Count(WM_GRAB_ORDER), 0);
+    EXPECT_EQ(CHostWindow::Count(WM_GRAB_ORDER), 0);
     CRect rcAfter;
     m_pPopup->GetWindowRect(&rcAfter);
     EXPECT_EQ(rcAfter, rcBefore);
@@ -398,14 +386,14 @@ TEST_F(CustomPopup, TheGrabCellHandsTheOrderToTheMainWindow)
     const int nRow = RowOf(nId);
     ASSERT_GE(nRow, 0);
     ClickCell(nRow, 4, false);
-    ASSERT_EQ(m_pHost->Count(WM_GRAB_ORDER), 1);
-    const CHostWindow::Posted& grab = m_pHost->m_posted.back();
-    EXPECT_EQ(grab.order.order_id, nId);
-    EXPECT_EQ(grab.order.from_no, BEIJING);
-    EXPECT_EQ(grab.order.to_no, GUANGZHOU);
-    EXPECT_EQ(grab.order.order_status, 1);
+    ASSERT_EQ(CHostWindow::Count(WM_GRAB_ORDER), 1);
+    const CHostWindow::Posted& grab = CHostWindow::Log().back();
+    EXPECT_EQ(grab.lParam, nId) << "the main window's copy is of the order clicked";
     EXPECT_NE(grab.wParam, (WPARAM)&m_pPopup->m_currentOrder) << "the main window gets a copy of its own";
     EXPECT_EQ(m_pPopup->m_currentOrder.order_id, nId);
+    EXPECT_EQ(m_pPopup->m_currentOrder.from_no, BEIJING);
+    EXPECT_EQ(m_pPopup->m_currentOrder.to_no, GUANGZHOU);
+    EXPECT_EQ(m_pPopup->m_currentOrder.order_status, 1);
     EXPECT_FALSE(Shown());
     EXPECT_EQ(m_pPopup->m_bPopupEnabled, 0);
     EXPECT_EQ(Orders(), 0);
@@ -432,12 +420,12 @@ TEST_F(CustomPopup, ADoubleClickTakesAnOrderInAnyStateAClickOnlyAnOpenOne)
     EXPECT_EQ(m_pPopup->m_grid.GetCell(nRow, 4)->GetText(), CString()) << "no grab cell for a closed order";
     EXPECT_EQ(m_pPopup->m_grid.GetCell(nRow, 4)->GetData(), (LPARAM)nId * 10);
     ClickCell(nRow, 4, false);
-    EXPECT_EQ(m_pHost->Count(WM_GRAB_ORDER), 0);
+    EXPECT_EQ(CHostWindow::Count(WM_GRAB_ORDER), 0);
     EXPECT_TRUE(Shown());
     ClickCell(nRow, 1, true);
-    ASSERT_EQ(m_pHost->Count(WM_GRAB_ORDER), 1);
-    EXPECT_EQ(m_pHost->m_posted.back().order.order_id, nId);
-    EXPECT_EQ(m_pHost->m_posted.back().order.order_status, 3);
+    ASSERT_EQ(CHostWindow::Count(WM_GRAB_ORDER), 1);
+    EXPECT_EQ(CHostWindow::Log().back().lParam, nId);
+    EXPECT_EQ(m_pPopup->m_currentOrder.order_status, 3);
     EXPECT_FALSE(Shown());
 }
 
@@ -466,10 +454,10 @@ TEST_F(CustomPopup, FaultsChangeNothingAndThePollGoesOn)
     m_pPopup->ClearOrders();
     for (const auto& f : faults)
     {
-        ASSERT_TRUE(Fault(ParseJson(f.json)));
+        ASSERT_TRUE(Fault(f.json));
         // the faulted request is taken and answered (or given up at the time-out)
-        ASSERT_TRUE(PumpUntil([&] { return Control(L"GET", L"faults").size() == 0; }, 8000)) << f.what;
-        const size_t nSeen = RequestsAt("/order/mycustom").size();
+        ASSERT_TRUE(PumpUntil([&] { return Control(L"GET", CString(L"faults")).size() == 0; }, 8000)) << f.what;
+        const size_t nSeen = RequestsTo("/order/mycustom").size();
         ASSERT_TRUE(WaitForPoll(nSeen, 8000)) << f.what << ": the poll stopped";
         EXPECT_FALSE(Shown()) << f.what;
         EXPECT_EQ(Orders(), 0) << f.what;
@@ -479,15 +467,15 @@ TEST_F(CustomPopup, FaultsChangeNothingAndThePollGoesOn)
         m_pPopup->ClearOrders();
     }
     EXPECT_TRUE(LogHas(L"更新数据解析失败"));
-    EXPECT_EQ(m_pHost->Count(WM_SESSION_EXPIRED), 0);
+    EXPECT_EQ(CHostWindow::Count(WM_SESSION_EXPIRED), 0);
 }
 
 TEST_F(CustomPopup, SessionExpiryTellsTheMainWindowAndShowsNothing)
 {
     Open();
     m_pPopup->m_bPopupEnabled = 1;
-    ASSERT_TRUE(Fault(ParseJson(R"({"kind":"status","status":401,"count":2,"path":"/order/mycustom"})")));
-    ASSERT_TRUE(PumpUntil([&] { return m_pHost->Count(WM_SESSION_EXPIRED) >= 2; }, 8000));
+    ASSERT_TRUE(Fault(R"({"kind":"status","status":401,"count":2,"path":"/order/mycustom"})"));
+    ASSERT_TRUE(PumpUntil([&] { return CHostWindow::Count(WM_SESSION_EXPIRED) >= 2; }, 8000));
     EXPECT_FALSE(Shown());
     EXPECT_EQ(Orders(), 0);
 }
@@ -495,15 +483,15 @@ TEST_F(CustomPopup, SessionExpiryTellsTheMainWindowAndShowsNothing)
 TEST_F(CustomPopup, DestroyedWhileARequestRunsTheWorkerPostsNothingAndEnds)
 {
     Open();
-    ASSERT_TRUE(Fault(ParseJson(R"({"kind":"delay","ms":2500,"path":"/order/mycustom"})")));
+    ASSERT_TRUE(Fault(R"({"kind":"delay","ms":2500,"path":"/order/mycustom"})"));
     m_pPopup->m_bPopupEnabled = 1;
-    ASSERT_TRUE(PumpUntil([&] { return !RequestsAt("/order/mycustom").empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !RequestsTo("/order/mycustom").empty(); }, 5000));
     std::shared_ptr<CustomPollState> pState = m_pPopup->m_pPoll;
     Close();
     EXPECT_EQ(pState->hWnd, nullptr);
     // the worker still holds the state until its request is over
     ASSERT_TRUE(PumpUntil([&] { return pState.use_count() == 1; }, 10000)) << "the worker did not end";
-    EXPECT_EQ(RequestsAt("/order/mycustom").size(), 1u) << "no request after the pop-up went";
+    EXPECT_EQ(RequestsTo("/order/mycustom").size(), 1u) << "no request after the pop-up went";
 }
 
 TEST_F(CustomPopup, LocalModeShowsItsSampleOrderAfterTheRequest)
@@ -512,7 +500,7 @@ TEST_F(CustomPopup, LocalModeShowsItsSampleOrderAfterTheRequest)
     SetCities({});
     Open();
     EnableAndWaitForBatch();
-    EXPECT_FALSE(RequestsAt("/order/mycustom").empty()) << "the request is still sent";
+    EXPECT_FALSE(RequestsTo("/order/mycustom").empty()) << "the request is still sent";
     EXPECT_EQ(OrderIds()[0], 900001);
     EXPECT_EQ(m_pPopup->m_grid.GetCell(0, 1)->GetText(), CString(L"北京-广州"));
 }

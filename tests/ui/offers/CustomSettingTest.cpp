@@ -7,7 +7,7 @@
 #include "common/Messages.h"
 #include "ui/SelectAreaDlg.h"
 #include "OrdersRes.h"
-#include "support/TestUtil.h"
+#include "TestUtil.h"
 
 namespace
 {
@@ -15,19 +15,19 @@ namespace
 const int BEIJING = 120000, CHAOYANG = 120300, SHANGHAI = 370000, SHANGHAI_DISTRICT = 370100;
 const int GUANGZHOU = 270100, LIWAN = 270101, YUEXIU = 270102, SHENZHEN = 270300, GUANGDONG = 270000;
 
-class CustomSetting : public Offers
+class CustomSetting : public COffersTest
 {
 protected:
     void TearDown() override
     {
         Close();
-        Offers::TearDown();
+        COffersTest::TearDown();
     }
 
     CMyCustomSettingDlg* Open()
     {
-        m_pDlg = new CMyCustomSettingDlg(m_pHost->Wnd());
-        m_pDlg->Create(IDD_MYCUSTOM_SETTING, m_pHost->Wnd());
+        m_pDlg = new CMyCustomSettingDlg(Host());
+        m_pDlg->Create(IDD_MYCUSTOM_SETTING, Host());
         m_pDlg->ShowWindow(SW_SHOW);
         PumpFor(20);
         return m_pDlg;
@@ -71,17 +71,6 @@ protected:
         PumpFor(30);
     }
 
-    static void SetCities(std::initializer_list<int> codes)
-    {
-        CList<AreaInfo> list;
-        for (int nCode : codes)
-        {
-            AreaInfo info;
-            GetCommonData()->GetAreaRecord(nCode, info);
-            list.AddTail(info);
-        }
-        GetCommonData()->SetCustomCities(list);
-    }
 
     CMyCustomSettingDlg* m_pDlg = nullptr;
 };
