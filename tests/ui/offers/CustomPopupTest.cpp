@@ -107,21 +107,7 @@ protected:
         return -1;
     }
 
-    void ClickCell(int nRow, int nCol, bool bDouble)
-    {
-        CRect rc;
-        ASSERT_TRUE(m_pPopup->m_grid.GetCellRect(nRow, nCol, &rc));
-        const LPARAM pt = MAKELPARAM(rc.left + 8, rc.top + rc.Height() / 2);
-        HWND hGrid = m_pPopup->m_grid.m_hWnd;
-        ::SendMessageW(hGrid, WM_LBUTTONDOWN, MK_LBUTTON, pt);
-        ::SendMessageW(hGrid, WM_LBUTTONUP, 0, pt);
-        if (bDouble)
-        {
-            ::SendMessageW(hGrid, WM_LBUTTONDBLCLK, MK_LBUTTON, pt);
-            ::SendMessageW(hGrid, WM_LBUTTONUP, 0, pt);
-        }
-        PumpFor(30);
-    }
+    void ClickCell(int nRow, int nCol, bool bDouble) { COffersTest::ClickCell(m_pPopup->m_grid, nRow, nCol, bDouble); }
 
     // Enables the pop-up and waits until it shows its first batch.
     void EnableAndWaitForBatch()

@@ -14,6 +14,7 @@ void COffersTest::SetUp()
     pData->m_bLocalMode = 0;
     pData->SetCustomCities(CList<AreaInfo>());
     ClearUserSettings();
+    Control(L"POST", CString(L"offers/reset"));
 }
 
 void COffersTest::TearDown()
@@ -47,4 +48,25 @@ void COffersTest::SetCities(std::initializer_list<int> codes)
         list.AddTail(info);
     }
     GetCommonData()->SetCustomCities(list);
+}
+
+void COffersTest::ClickCell(CKVGridCtrl& grid, int nRow, int nCol, bool bDouble)
+{
+    CRect rc;
+    ASSERT_TRUE(grid.GetCellRect(nRow, nCol, &rc)) << nRow << "," << nCol;
+    const LPARAM pt = MAKELPARAM(rc.left + 8, rc.top + rc.Height() / 2);
+    ::SendMessageW(grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::SendMessageW(grid.m_hWnd, WM_LBUTTONUP, 0, pt);
+    if (bDouble)
+    {
+        ::SendMessageW(grid.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, pt);
+        ::SendMessageW(grid.m_hWnd, WM_LBUTTONUP, 0, pt);
+    }
+    PumpFor(30);
+}
+
+Json::Value COffersTest::AddOffers(int nCount, Json::Value spec)
+{
+    spec["add"] = nCount;
+    return Control(L"POST", CString(L"offers/add"), spec);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HallTest.h"
+#include "ui/grid/KVGridCtrl.h"
 
 #include <json/json.h>
 
@@ -20,6 +21,10 @@ protected:
     static bool LogHas(const wchar_t* pszText);
     // Replaces the subscription cities.
     static void SetCities(std::initializer_list<int> codes);
+    // A press and release (and a second press for a double click) inside a grid cell.
+    static void ClickCell(CKVGridCtrl& grid, int nRow, int nCol, bool bDouble);
+    // New special offers at the service ({"from_no":..., "fields":{...}} as the control call takes them).
+    static Json::Value AddOffers(int nCount, Json::Value spec = Json::Value(Json::objectValue));
 
     size_t m_nWindowsBefore = 0;
 };

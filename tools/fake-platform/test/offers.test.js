@@ -276,3 +276,33 @@ test('the live feed brings new offers and orders between the subscribed cities',
         await live.stop();
     }
 });
+
+test('offers added by control land where asked, with the fields given', async () => {
+    const added = await h.control(port, 'POST', 'offers/add', {
+        add: 2, from_no: 402500, to_no: 120000, user_id: h.DEMO.userId,
+        fields: { offer_type: 2, cargo_type: 1, cargo_amount: 21, price: 180, left_time: 90 },
+    });
+    assert.equal(added.items.length, 2);
+    const page = await offers({ before_offer_id: 0, need_after: 1, from_no: 402500, to_no: 0 });
+    assert.deepEqual(ids(page), ids(added.items).reverse());
+    for (const o of page) {
+        assert.equal(o.from_no, 402500);
+        assert.equal(o.to_no, 120000);
+        assert.equal(o.user_id, h.DEMO.userId);
+        assert.equal(o.price, 180);
+        assert.ok(o.left_time > 80 && o.left_time <= 90);
+    }
+    const bad = await h.request(port, 'POST', '/__control/offers/add', { data: JSON.stringify({ from_no: 999999 }) });
+    assert.equal(bad.status, 400);
+});
+
+test('offers/reset brings back the offers of the start and forgets pushes', async () => {
+    const start = await h.control(port, 'POST', 'offers/reset');
+    await h.control(port, 'POST', 'offers/add', { add: 4 });
+    await h.control(port, 'POST', 'offers/push', {});
+    const again = await h.control(port, 'POST', 'offers/reset');
+    assert.equal(again.newestOfferId, start.newestOfferId);
+    const state = await h.control(port, 'GET', 'offers/state');
+    assert.deepEqual(state.pushed, []);
+    assert.equal((await get('/specialoffer/pushmsg')).body, 'null');
+});

@@ -499,15 +499,36 @@ function controlNotice(platform, data) {
     return controlReply(200, { ok: true });
 }
 
+// { add, from_no?, to_no?, user_id? (10001: the demo user's own), fields? }: new offers now.
 function controlAdd(platform, data) {
     const n = data.add === undefined ? 1 : data.add;
-    if (!isInt(n) || n < 0 || n > 1000) {
-        return controlReply(400, { error: 'add must be an integer from 0 to 1000' });
+    if (!isInt(n) || n < 0 || n > 1000 || (data.fields !== undefined && !isObject(data.fields))) {
+        return controlReply(400, { error: 'add must be an integer from 0 to 1000, fields an object' });
     }
     const b = platform.offers;
+    const places = {};
+    for (const k of ['from_no', 'to_no']) {
+        if (data[k] !== undefined) {
+            places[k] = isInt(data[k]) ? placeFor(b.places, data[k]) : null;
+            if (!places[k]) {
+                return controlReply(400, { error: `no place of the feed lies in ${k}` });
+            }
+        }
+    }
     const added = [];
     for (let i = 0; i < n; i++) {
-        added.push(b.add(Date.now(), data.user_id === DEMO_USER_ID ? DEMO_USER_ID : 0));
+        const offer = b.add(Date.now(), data.user_id === DEMO_USER_ID ? DEMO_USER_ID : 0);
+        if (places.from_no) {
+            Object.assign(offer, { from_no: places.from_no.code, from_name: places.from_no.name });
+        }
+        if (places.to_no) {
+            Object.assign(offer, { to_no: places.to_no.code, to_name: places.to_no.name });
+        }
+        Object.assign(offer, data.fields || {});
+        if (data.fields && isInt(data.fields.left_time)) {
+            offer.endMs = Date.now() + data.fields.left_time * 1000;
+        }
+        added.push(offer);
     }
     return controlReply(200, { newest: b.newestId, items: added.map((o) => b.toWire(o)) });
 }
@@ -561,21 +582,28 @@ function controlState(platform) {
     });
 }
 
+function makeBoard(platform, options) {
+    return new OfferBoard({
+        areas: platform.areas,
+        feed: platform.feed,
+        seed: options.seed === undefined ? 1 : options.seed,
+        initialCount: options.offers === undefined ? 60 : options.offers,
+        pageSize: options.pageSize || 20,
+    });
+}
+
 module.exports = {
     init(platform, options) {
-        const b = new OfferBoard({
-            areas: platform.areas,
-            feed: platform.feed,
-            seed: options.seed === undefined ? 1 : options.seed,
-            initialCount: options.offers === undefined ? 60 : options.offers,
-            pageSize: options.pageSize || 20,
-        });
-        platform.offers = b;
+        platform.offers = makeBoard(platform, options);
+        // Back to the offers of the start (tests that count rows start from known data).
+        platform.resetOffers = () => {
+            platform.offers = makeBoard(platform, options);
+        };
         // New offers and subscription orders arrive with each step of the live feed.
         const feedTick = platform.feed.tick.bind(platform.feed);
         platform.feed.tick = (now = Date.now()) => {
             feedTick(now);
-            b.tick(now);
+            platform.offers.tick(now);
         };
     },
     routes: [
@@ -594,6 +622,10 @@ module.exports = {
         'POST /__control/offers/offer': controlOffer,
         'POST /__control/offers/custom': controlCustom,
         'GET /__control/offers/state': controlState,
+        'POST /__control/offers/reset': (platform) => {
+            platform.resetOffers();
+            return controlReply(200, { newestOfferId: platform.offers.newestId });
+        },
     },
     OfferBoard,
     OFFER_KEYS,
