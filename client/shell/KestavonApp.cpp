@@ -6,6 +6,7 @@
 #include "cef/CefApp.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
+#include "common/ExceptionLog.h"
 #include "common/ProcessUtil.h"
 #include "common/TestSeams.h"
 #include "KitRes.h"
@@ -48,6 +49,7 @@ CKestavonApp::~CKestavonApp() = default;
 
 BOOL CKestavonApp::InitInstance()
 {
+    InstallExceptionLog();
     INITCOMMONCONTROLSEX icc = {};
     icc.dwSize = sizeof(icc);
     icc.dwICC = 0xFF;

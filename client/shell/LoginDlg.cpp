@@ -48,6 +48,17 @@ void WriteLog(const CString& strText)
         pData->WriteLog(strText);
 }
 
+// A worker that cannot start gives the result -2 (an inner failure).
+void StartRequest(CShellWorkers::WORKER_PROC pProc, LoginJobInfo* pJob, UINT nResultMessage)
+{
+    HWND hDlg = pJob->hDlg;
+    if (!CShellWorkers::Start(pProc, pJob))
+    {
+        delete pJob;
+        ::PostMessageW(hDlg, nResultMessage, (WPARAM)-2, 0);
+    }
+}
+
 void PostReply(HWND hDlg, UINT nMessage, int nResult, LoginReplyInfo* pReply)
 {
     if (!::PostMessageW(hDlg, nMessage, (WPARAM)nResult, (LPARAM)pReply))
@@ -221,16 +232,14 @@ void CLoginDlg::OnBtnForgotPwd()
 void CLoginDlg::OnCheckRememberPwd()
 {
     UpdateData(TRUE);
-    if (!m_bRememberPwd)
-        m_bAutoLogin = 0;
+    ApplyRememberBoxes(true, m_bRememberPwd, m_bAutoLogin);
     UpdateData(FALSE);
 }
 
 void CLoginDlg::OnCheckAutoLogin()
 {
     UpdateData(TRUE);
-    if (m_bAutoLogin)
-        m_bRememberPwd = 1;
+    ApplyRememberBoxes(false, m_bRememberPwd, m_bAutoLogin);
     UpdateData(FALSE);
 }
 
@@ -280,11 +289,7 @@ void CLoginDlg::OnBtnGetCode()
     LoginJobInfo* pJob = new LoginJobInfo;
     pJob->hDlg = m_hWnd;
     pJob->strPhone = m_strPhone;
-    if (!CShellWorkers::Start(RequestVerifyCode, pJob))
-    {
-        delete pJob;
-        PostMessage(WM_VERIFY_CODE_RESULT, (WPARAM)-2, 0);
-    }
+    StartRequest(RequestVerifyCode, pJob, WM_VERIFY_CODE_RESULT);
 }
 
 UINT CLoginDlg::RequestVerifyCode(LPVOID pParam)
@@ -387,11 +392,7 @@ void CLoginDlg::OnBtnLogin()
     pJob->strPassword = m_strPassword;
     EnableLoginControls(FALSE);
     m_bRequestRunning = 1;
-    if (!CShellWorkers::Start(RequestLogin, pJob))
-    {
-        delete pJob;
-        PostMessage(WM_LOGIN_RESULT, (WPARAM)-2, 0);
-    }
+    StartRequest(RequestLogin, pJob, WM_LOGIN_RESULT);
 }
 
 UINT CLoginDlg::RequestLogin(LPVOID pParam)

@@ -53,6 +53,7 @@ ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_SHOWWINDOW()
 ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CMainWindowDlg::CMainWindowDlg() : CBaseDialog(IDD_KV_DATASELDROP, nullptr)
@@ -221,6 +222,50 @@ void CMainWindowDlg::OnPaint()
     }
     Gdiplus::Graphics target(dc.GetSafeHdc());
     target.DrawImage(&band, 3, 30, W, g_nBandHeight);
+}
+
+static COLORREF ToColorRef(KVARGB clr)
+{
+    return RGB((clr >> 16) & 0xff, (clr >> 8) & 0xff, clr & 0xff);
+}
+
+// The skinned frame, title bar and white inner area as the base dialog draws
+// them, with plain fills: the window fills the screen, and composing all of it
+// in one off-screen picture made every first show and restore slow.
+BOOL CMainWindowDlg::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    HDC hDC = pDC->GetSafeHdc();
+    auto fill = [hDC](const RECT& r, KVARGB clr) {
+        HBRUSH hBrush = ::CreateSolidBrush(ToColorRef(clr));
+        ::FillRect(hDC, &r, hBrush);
+        ::DeleteObject(hBrush);
+    };
+    const int nFrame = 3, nTitle = 30;
+    fill(CRect(0, 0, rc.right, nTitle), m_clrTitleBar);
+    fill(CRect(0, nTitle, nFrame, rc.bottom), m_clrFrame);
+    fill(CRect(rc.right - nFrame, nTitle, rc.right, rc.bottom), m_clrFrame);
+    fill(CRect(nFrame, rc.bottom - nFrame, rc.right - nFrame, rc.bottom), m_clrFrame);
+    fill(CRect(nFrame, nTitle, rc.right - nFrame, rc.bottom - nFrame), 0xffffffff);
+    if (!m_strTitle.IsEmpty() && rc.right > 0)
+    {
+        // Only the title bar goes through an off-screen picture (smooth text).
+        HGDIOBJ hOld = ::SelectObject(hDC, m_fontTitle.m_hObject);
+        Gdiplus::Font font(hDC);
+        ::SelectObject(hDC, hOld);
+        Gdiplus::Bitmap bar(rc.right, nTitle, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics g(&bar);
+            Gdiplus::SolidBrush barBrush(m_clrTitleBar), textBrush(m_clrTitleText);
+            g.FillRectangle(&barBrush, 0, 0, rc.right, nTitle);
+            g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            g.DrawString(m_strTitle.GetString(), -1, &font, Gdiplus::PointF(9, 6), &textBrush);
+        }
+        Gdiplus::Graphics target(hDC);
+        target.DrawImage(&bar, 0, 0, rc.right, nTitle);
+    }
+    return TRUE;
 }
 
 void CMainWindowDlg::UpdatePopupForShow(bool bShown)

@@ -172,10 +172,11 @@ LRESULT CMainWindowDlg::OnShowLoading(WPARAM wParam, LPARAM)
 
 LRESULT CMainWindowDlg::OnGrabOrder(WPARAM wParam, LPARAM)
 {
-    if (!wParam)
+    // A heap copy of the chosen order, posted by the pop-up and freed here
+    // (the pop-up frees it itself when the post fails).
+    std::unique_ptr<OrderInfo> pOrder((OrderInfo*)wParam);
+    if (!pOrder)
         return 0;
-    // the pop-up posts a copy of its own that is ours to free
-    const std::unique_ptr<OrderInfo> pOrder((OrderInfo*)wParam);
     const OrderInfo order = *pOrder;
     ShowNormal();
     SwitchModule(0);

@@ -83,3 +83,11 @@ void WriteRememberedLogin(const CString& strPhone, int bLoginPass, const CString
     pData->WriteConfig(L"general", L"Pwd", ProtectPassword(strPassword));
     pData->WriteConfigInt(L"general", L"IsAutoLogin", bAutoLogin);
 }
+
+void ApplyRememberBoxes(bool bRememberClicked, int& bRememberPwd, int& bAutoLogin)
+{
+    if (bRememberClicked && !bRememberPwd)
+        bAutoLogin = 0;
+    if (!bRememberClicked && bAutoLogin)
+        bRememberPwd = 1;
+}

@@ -21,3 +21,8 @@ CString ReadRememberedPassword();
 // PhoneNum, IsLoginPass, Pwd (protected, or empty when strPassword is
 // empty) and IsAutoLogin.
 void WriteRememberedLogin(const CString& strPhone, int bLoginPass, const CString& strPassword, int bAutoLogin);
+
+// The two boxes "记住密码" and "自动登录" of the login and set-password
+// dialogs: clearing the first clears the second, ticking the second ticks
+// the first.
+void ApplyRememberBoxes(bool bRememberClicked, int& bRememberPwd, int& bAutoLogin);

@@ -70,16 +70,14 @@ BOOL CSetPwdDlg::OnInitDialog()
 void CSetPwdDlg::OnCheckRememberPwd()
 {
     UpdateData(TRUE);
-    if (!m_bRememberPwd)
-        m_bAutoLogin = 0;
+    ApplyRememberBoxes(true, m_bRememberPwd, m_bAutoLogin);
     UpdateData(FALSE);
 }
 
 void CSetPwdDlg::OnCheckAutoLogin()
 {
     UpdateData(TRUE);
-    if (m_bAutoLogin)
-        m_bRememberPwd = 1;
+    ApplyRememberBoxes(false, m_bRememberPwd, m_bAutoLogin);
     UpdateData(FALSE);
 }
 
@@ -117,10 +115,7 @@ UINT CSetPwdDlg::RequestSetPassword(LPVOID pParam)
     if (strReply == L"null")
         nResult = -99;
     else if (nResult == 401)
-    {
-        PostSessionExpired();
-        nResult = g_nSessionExpiredResult;
-    }
+        nResult = g_nSessionExpiredResult; // the expiry goes to the main window below
     else if (nResult == 400)
     {
         pRefusal = new CString(strReply);
@@ -128,6 +123,9 @@ UINT CSetPwdDlg::RequestSetPassword(LPVOID pParam)
     }
     if (!::PostMessageW(pJob->hDlg, WM_SET_PASSWORD_RESULT, (WPARAM)nResult, (LPARAM)pRefusal))
         delete pRefusal;
+    // After the dialog's own close, so that the question comes once it has gone.
+    if (nResult == g_nSessionExpiredResult)
+        PostSessionExpired();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 // top-level windows:
 //   caption=PREFIX   the window text starts with PREFIX
 //   text=TEXT        a child window has exactly this text
+//   contains=TEXT    a child window's text contains TEXT
 //   ids=ID[,ID...]   child controls with these ids exist
 //   class=NAME       the window class (#32770 dialogs, #32768 menus)
 //   dir=FOLDER       the owning process's program lies in FOLDER (Windows path)
@@ -107,7 +108,7 @@ std::wstring ProcessImage(DWORD dwPid)
 
 struct CFilter
 {
-    std::wstring strCaption, strText, strClass, strDir;
+    std::wstring strCaption, strText, strClass, strDir, strContains;
     std::vector<int> ids;
     DWORD dwPid = 0;
     bool bCaption = false;
@@ -132,6 +133,8 @@ bool ParseFilters(int argc, wchar_t** argv, int nFirst, CFilter& f)
             f.strText = v;
         else if (k == L"class")
             f.strClass = v;
+        else if (k == L"contains")
+            f.strContains = v;
         else if (k == L"dir")
             f.strDir = NormalFolder(v);
         else if (k == L"hidden")
@@ -158,13 +161,15 @@ bool ParseFilters(int argc, wchar_t** argv, int nFirst, CFilter& f)
 struct CChildSearch
 {
     std::wstring strText;
+    bool bPart = false;
     bool bFound = false;
 };
 
 BOOL CALLBACK FindChildText(HWND hWnd, LPARAM lParam)
 {
     CChildSearch* p = (CChildSearch*)lParam;
-    if (TextOf(hWnd) == p->strText)
+    std::wstring strText = TextOf(hWnd);
+    if (p->bPart ? strText.find(p->strText) != std::wstring::npos : strText == p->strText)
     {
         p->bFound = true;
         return FALSE;
@@ -189,10 +194,14 @@ bool Matches(HWND hWnd, const CFilter& f)
     for (int nId : f.ids)
         if (!::GetDlgItem(hWnd, nId))
             return false;
-    if (!f.strText.empty())
+    for (int nPart = 0; nPart < 2; ++nPart)
     {
+        const std::wstring& strWant = nPart ? f.strContains : f.strText;
+        if (strWant.empty())
+            continue;
         CChildSearch search;
-        search.strText = f.strText;
+        search.strText = strWant;
+        search.bPart = nPart == 1;
         ::EnumChildWindows(hWnd, FindChildText, (LPARAM)&search);
         if (!search.bFound)
             return false;

@@ -2,7 +2,10 @@
 # client (tests/e2e/*/...). It needs KV_BUILD_DIR and KV_SOURCE_DIR (CTest and
 # scripts/run set them). See README.md beside this file.
 #
-#   e2e_begin [SERVICE ARGS...]    service, display, temporary root, clean-up trap
+#   e2e_begin [SERVICE ARGS...]    display, service, temporary root, clean-up trap
+#                                  (E2E_OWN_WINESERVER=1: also a Wine server of its own,
+#                                  for scripts outside CTest; E2E_NO_TRAP=1: the caller
+#                                  runs e2e_cleanup itself)
 #   e2e_prog NAME                  a program folder: $prog (Unix), $progwin (Windows)
 #   e2e_ini SECTION KEY VALUE      sets a key of $prog/Kestavonc.kv
 #   e2e_start [ARGS...]            starts $prog's Kestavon.exe (background; $client_pid)
@@ -11,7 +14,7 @@
 #   e2e_click HWND [ID]            a real mouse click in the middle of the window/control
 #   e2e_type HWND ID TEXT          clicks into an edit, empties it and types TEXT (X keys)
 #   e2e_key KEY...                 X key presses (xdotool names: Return, Tab, ...)
-#   e2e_box MS [TEXT]              a message box of $prog's processes (with TEXT in it)
+#   e2e_box MS [TEXT]              a message box of $prog's processes (its text contains TEXT)
 #   e2e_answer HWND ID             clicks a message box's button (1 OK, 2 Cancel, 6 Yes, 7 No)
 #   e2e_requests [PATH]            the service's recorded requests, one JSON per line
 #   e2e_control NAME [JSON]        a control request (reset, fault, expire, ...)
@@ -53,16 +56,23 @@ e2e_cleanup() {
     local d
     while read -r d; do [ -n "$d" ] && probe delete "$d\\物流Vantrel.lnk" >/dev/null; done < <(probe desktops x)
     kv_fake_stop
+    kv_wineserver_stop
     kv_xvfb_stop
     [ -n "${e2e_tmp:-}" ] && rm -rf "$e2e_tmp"
+    e2e_tmp=
 }
 
 e2e_begin() {
     kv_wine_prefix
     e2e_tmp=$(mktemp -d)
-    trap e2e_cleanup EXIT
-    trap 'exit 130' INT TERM
+    if [ "${E2E_NO_TRAP:-0}" != 1 ]; then
+        trap e2e_cleanup EXIT
+        trap 'exit 130' INT TERM
+    fi
     kv_xvfb_start || exit 1
+    if [ "${E2E_OWN_WINESERVER:-0}" = 1 ]; then
+        kv_wineserver_start || exit 1
+    fi
     kv_fake_start --feed-interval-ms 0 "$@" || exit 1
     export KV_UPGRADE_MANIFEST_URL="${KV_TEST_BASE}pc/upgrade/upgrade.json"
     export KV_UPGRADE_KILL_SCOPE=dir
@@ -145,7 +155,7 @@ e2e_key() { xdotool key --delay 50 "$@"; }
 
 e2e_box() {   # ms [text]
     if [ $# -ge 2 ]; then
-        probe wait "$1" "dir=$progwin" class=#32770 ids=65535 "text=$2"
+        probe wait "$1" "dir=$progwin" class=#32770 ids=65535 "contains=$2"
     else
         probe wait "$1" "dir=$progwin" class=#32770 ids=65535
     fi

@@ -105,6 +105,12 @@ sleep 2
 check "password: and does not sign in by itself" "" "$(e2e_request_paths /auth/session)"
 check "password: the password is filled in" "kv123456" "$(probe text "$login" 1013)"
 probe kill "$progwin"
+e2e_control reset
+e2e_start KVClientStartUP
+e2e_wait_request /auth/otp 30000; check_rc "password: a start with Windows signs in by itself" $?
+check "password: with the login dialog hidden" "0" "$(probe count "dir=$progwin" ids=1010,1012)"
+check "password: and the main window hidden" "0" "$(probe count "dir=$progwin" caption=Kestavon_Win)"
+probe kill "$progwin"
 
 # ---- an old remembered password (built-in key) is read and rewritten -------
 e2e_prog oldpwd

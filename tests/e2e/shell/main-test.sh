@@ -37,6 +37,12 @@ for i in $(seq 1 100); do probe lnk "$lnk" >/dev/null && break; sleep 0.1; done
 check "main: the desktop shortcut points at the program" "$progwin\\Kestavon.exe" "$(probe lnk "$lnk" | head -n 1)"
 check_match "main: and starts in its folder" "^${progwin//\\/\\\\}\\\\?$" "$(probe lnk "$lnk" | tail -n 1)"
 
+# The loading pop-up comes and goes as it is asked for.
+probe post "$main" 2052 1 0
+loading=$(e2e_window 5000 ids=1103); check_rc "loading: shown on request" $?
+probe post "$main" 2052 0 0
+probe hidden 5000 "$loading"; check_rc "loading: hidden again" $?
+
 # Switching pages with the mouse.
 e2e_click "$main" 1804
 sleep 0.5
@@ -59,14 +65,6 @@ for i in $(seq 1 50); do [ "$(probe visible "$main")" = 1 ] && break; sleep 0.1;
 check "main: a double click on the tray icon shows it" "1" "$(probe visible "$main")"
 
 # The tray menu: 退出Vantrel asks first.
-tray_exit() {
-    probe post "$main" 2037 0 0x205 # right button up
-    local menu
-    menu=$(probe wait 10000 "dir=$progwin" class=#32768) || return 1
-    local x y w h
-    read -r x y w h < <(probe rect "$menu")
-    xdotool mousemove --sync $((x + w / 2)) $((y + h - 8)) click 1
-}
 tray_exit; check_rc "main: the tray menu opens" $?
 box=$(e2e_box 10000 "您确定要退出Vantrel吗？"); check_rc "main: exit asks first" $?
 e2e_answer "$box" 2
@@ -111,6 +109,12 @@ e2e_start KVClientStartUP
 login=$(login_window)
 main=$(probe wait 10000 "dir=$progwin" caption=Kestavon_Win class=#32770 2>/dev/null)
 check "startup: the main window is not shown" "" "$main"
+hidden_main=$(probe wait 1000 "dir=$progwin" class=#32770 caption=Kestavon_Win hidden=1)
+probe post "$hidden_main" 2047 0 0 # an expiry before the login
+probe post "$hidden_main" 2037 0 0x205 # a right click on the tray icon
+sleep 1
+check "startup: an expiry before the login asks nothing" "0" "$(probe count "dir=$progwin" class=#32770 ids=65535)"
+check "startup: no tray menu before the login" "0" "$(probe count "dir=$progwin" class=#32768)"
 sms_login "$login" 13800138000 1234
 probe gone 20000 "$login"
 e2e_wait_request /auth/hardwareinfo 30000
@@ -120,6 +124,9 @@ for i in $(seq 1 100); do [ -z "$(run_value)" ] && break; sleep 0.1; done
 check "startup: AutoStartUp=0 removes the autostart value" "" "$(run_value)"
 main=$(probe wait 1000 "dir=$progwin" class=#32770 caption=Kestavon_Win hidden=1)
 probe tray "$main"; check_rc "startup: the tray icon is there" $?
+probe post "$main" 2052 1 0
+sleep 1
+check "startup: no loading pop-up while the window is hidden" "0" "$(probe count "dir=$progwin" ids=1103)"
 probe post "$main" 2037 0 0x203
 for i in $(seq 1 50); do [ "$(probe visible "$main")" = 1 ] && break; sleep 0.1; done
 check "startup: the tray shows the window" "1" "$(probe visible "$main")"

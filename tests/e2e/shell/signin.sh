@@ -27,3 +27,20 @@ sign_in() {   # [start args...]
     main=$(main_window) || return 1
     probe gone 20000 "$login"
 }
+# Opens the tray menu (a posted right click, as the shell sends it) and
+# clicks its last item, 退出Vantrel.
+tray_exit() {
+    probe post "$main" 2037 0 0x205
+    local menu x y w h
+    menu=$(probe wait 10000 "dir=$progwin" class=#32768) || return 1
+    read -r x y w h < <(probe rect "$menu")
+    xdotool mousemove --sync $((x + w / 2)) $((y + h - 8)) click 1
+}
+# Ends the signed-in client the way a user does: tray menu, then OK.
+quit_client() {
+    tray_exit || return 1
+    local box
+    box=$(e2e_box 10000 "您确定要退出Vantrel吗？") || return 1
+    e2e_answer "$box" 1
+    e2e_wait_gone "$client_pid" 30
+}
