@@ -149,21 +149,7 @@ BOOL CGridDataDlg::OnInitDialog()
 // The developer's local test mode: one sample order many times over.
 void CGridDataDlg::FillSampleOrders()
 {
-    OrderInfo sample;
-    sample.from_no = DEFAULT_DEPARTURE;
-    sample.to_no = DEFAULT_DEPARTURE;
-    sample.from_name = L"北京市丰台区新发地";
-    sample.to_name = L"北京市朝阳区十八里店";
-    sample.order_type = 2;
-    sample.cargo_type = 1;
-    sample.cargo_amount = 12.5f;
-    sample.msg = L"测试数据 钢材";
-    sample.create_time = L"2026-01-01 08:00:00";
-    sample.order_time = L"2026-01-01 10:00:00";
-    sample.org_address = L"新发地物流园";
-    sample.org_name = L"测试物流有限公司";
-    sample.user_name = L"测试";
-    sample.phone = L"13800000000";
+    OrderInfo sample = MakeSampleOrder();
     CSingleLock lock(&m_csList);
     m_orders.RemoveAll();
     for (int i = 1; i <= 529; ++i)
@@ -268,6 +254,12 @@ bool CGridDataDlg::GetOrderAt(int nIndex, OrderInfo& order)
         return false;
     order = *m_rowIndex[(size_t)nIndex];
     return true;
+}
+
+bool CGridDataDlg::HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const
+{
+    return !m_toAreas.IsEmpty() && !toAreas.IsEmpty() && m_nFromNo == nFromNo &&
+           m_toAreas.GetHead().code == toAreas.GetHead().code;
 }
 
 int CGridDataDlg::SetFilter(int nCode, int bMarkReset, int nKind, const CList<AreaInfo>& toAreas)
@@ -803,9 +795,9 @@ bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nN
     }
     CSingleLock lock(&m_csList);
     if (bPolling)
-        m_orders.AddHead(batch);
+        m_orders.SpliceHead(batch);
     else
-        m_orders.AddTail(batch);
+        m_orders.SpliceTail(batch);
     while (m_orders.GetCount() > m_nMaxOrders)
         m_orders.RemoveTail();
     RebuildRowIndex();

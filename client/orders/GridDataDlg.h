@@ -49,6 +49,9 @@ public:
     // 1 when something changed or the kind is not 1 to 3.
     int SetFilter(int nCode, int bMarkReset, int nKind, const CList<AreaInfo>& toAreas);
     void ClearAndStop();
+    // The filter is this departure with this first destination already
+    // (both lists non-empty); the caller holds m_csRequest.
+    bool HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const;
     // Cuts the workers' sleep short (a filter was changed directly).
     void WakeFeed();
 

@@ -156,9 +156,7 @@ void CInfoHallSearchDlg::SetTabFilter(int nFromNo, int nTab, const CList<AreaInf
         else
         {
             CSingleLock lock(&pGrid->m_csRequest);
-            bool bSame = !pGrid->m_toAreas.IsEmpty() && pGrid->m_nFromNo == nFromNo &&
-                         pGrid->m_toAreas.GetHead().code == toAreas.GetHead().code;
-            if (!bSame)
+            if (!pGrid->HasFilter(nFromNo, toAreas))
             {
                 pGrid->m_nFromNo = nFromNo;
                 pGrid->m_toAreas = toAreas;
@@ -200,9 +198,7 @@ void CInfoHallSearchDlg::ApplySearch(int s, int nFromNo, const CList<AreaInfo>& 
             bool bReset = false;
             {
                 CSingleLock lock(&pGrid->m_csRequest);
-                bool bSame = !pGrid->m_toAreas.IsEmpty() && pGrid->m_nFromNo == nFromNo &&
-                             pGrid->m_toAreas.GetHead().code == toAreas.GetHead().code;
-                if (!bSame)
+                if (!pGrid->HasFilter(nFromNo, toAreas))
                 {
                     pGrid->m_nFromNo = nFromNo;
                     pGrid->m_toAreas = toAreas;

@@ -5,7 +5,9 @@
 #include "ui/KitGdiPlus.h"
 #include "ui/grid/KVGridCtrl.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 IMPLEMENT_DYNCREATE(CKVGridCellEx, CKVGridCell)
 
@@ -56,6 +58,43 @@ private:
     HGDIOBJ m_hOld;
     std::unique_ptr<Gdiplus::Font> m_pFont;
 };
+// The state icons, decoded once and kept while their file stays the same
+// (a repaint of a full page draws each icon up to thirty times). UI thread.
+Gdiplus::Image* StateIcon(const CString& strPath)
+{
+    struct CEntry
+    {
+        FILETIME ftWrite;
+        DWORD nSize;
+        std::unique_ptr<Gdiplus::Image> pImage;
+    };
+    static std::map<std::wstring, CEntry> s_icons;
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    if (!::GetFileAttributesExW(strPath, GetFileExInfoStandard, &fad))
+    {
+        s_icons.erase(strPath.GetString());
+        return nullptr;
+    }
+    CEntry& entry = s_icons[strPath.GetString()];
+    if (!entry.pImage || ::CompareFileTime(&entry.ftWrite, &fad.ftLastWriteTime) != 0 || entry.nSize != fad.nFileSizeLow)
+    {
+        // A copy in memory: GDI+ keeps a file it decodes open for the picture's life.
+        entry.pImage.reset();
+        entry.ftWrite = fad.ftLastWriteTime;
+        entry.nSize = fad.nFileSizeLow;
+        Gdiplus::Image file(strPath.GetString());
+        if (file.GetLastStatus() == Gdiplus::Ok && file.GetWidth() > 0 && file.GetHeight() > 0)
+        {
+            auto* pCopy = new Gdiplus::Bitmap((INT)file.GetWidth(), (INT)file.GetHeight(), PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics g(pCopy);
+                g.DrawImage(&file, 0, 0, (INT)file.GetWidth(), (INT)file.GetHeight());
+            }
+            entry.pImage.reset(pCopy);
+        }
+    }
+    return entry.pImage.get();
+}
 } // namespace
 
 CKVGridCellEx::CKVGridCellEx() = default;
@@ -83,31 +122,23 @@ void CKVGridCellEx::SplitInfoText(const CString& strText, CString& strHead, CStr
 
 bool CKVGridCellEx::GetStateLook(int nStyle, CString& strLabel, CString& strIcon, COLORREF& crLabel)
 {
-    switch (nStyle)
+    static const struct
     {
-    case 0:
-        strLabel.Empty();
-        strIcon = L"image\\orderIconPopup.png";
-        crLabel = RGB(0, 0, 0);
-        return true;
-    case 1:
-        strLabel = g_strGrabbed;
-        strIcon = L"image\\orderIconCompleted.png";
-        crLabel = RGB(102, 102, 102);
-        return true;
-    case 2:
-        strLabel = g_strGrab;
-        strIcon = L"image\\orderIconBids.png";
-        crLabel = RGB(0, 153, 102);
-        return true;
-    case 3:
-        strLabel = g_strClosed;
-        strIcon = L"image\\orderIconBidden.png";
-        crLabel = RGB(102, 102, 102);
-        return true;
-    default:
+        const wchar_t* pszLabel;
+        const wchar_t* pszIcon;
+        COLORREF cr;
+    } s_looks[] = {
+        {L"", L"image\\orderIconPopup.png", RGB(0, 0, 0)},
+        {g_strGrabbed, L"image\\orderIconCompleted.png", RGB(102, 102, 102)},
+        {g_strGrab, L"image\\orderIconBids.png", RGB(0, 153, 102)},
+        {g_strClosed, L"image\\orderIconBidden.png", RGB(102, 102, 102)},
+    };
+    if (nStyle < 0 || nStyle >= (int)(sizeof(s_looks) / sizeof(s_looks[0])))
         return false;
-    }
+    strLabel = s_looks[nStyle].pszLabel;
+    strIcon = s_looks[nStyle].pszIcon;
+    crLabel = s_looks[nStyle].cr;
+    return true;
 }
 
 BOOL CKVGridCellEx::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd)
@@ -242,14 +273,11 @@ void CKVGridCellEx::DrawStateCell(CDC* pDC, CRect rect, int nStyle)
 
     Gdiplus::Graphics graphics(pDC->m_hDC);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    if (Gdiplus::Image* pIcon = StateIcon(KvImagePath(strIcon)))
     {
-        Gdiplus::Image icon(KvImagePath(strIcon).GetString());
-        if (icon.GetLastStatus() == Gdiplus::Ok && icon.GetWidth() > 0)
-        {
-            int nIconHeight = (int)icon.GetHeight();
-            int y = rect.top + (rect.Height() - nIconHeight) / 2;
-            graphics.DrawImage(&icon, rect.left, y, (INT)icon.GetWidth(), nIconHeight);
-        }
+        int nIconHeight = (int)pIcon->GetHeight();
+        int y = rect.top + (rect.Height() - nIconHeight) / 2;
+        graphics.DrawImage(pIcon, rect.left, y, (INT)pIcon->GetWidth(), nIconHeight);
     }
     if (strLabel.IsEmpty())
         return;

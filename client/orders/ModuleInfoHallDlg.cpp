@@ -397,10 +397,7 @@ void CModuleInfoHallDlg::RestoreFilters()
             if (m_pFeedGrid)
             {
                 CSingleLock lock(&m_pFeedGrid->m_csRequest);
-                bool bSame = !m_pFeedGrid->m_toAreas.IsEmpty() && !list.IsEmpty() &&
-                             m_pFeedGrid->m_nFromNo == nFrom &&
-                             m_pFeedGrid->m_toAreas.GetHead().code == list.GetHead().code;
-                if (!bSame)
+                if (!m_pFeedGrid->HasFilter(nFrom, list))
                 {
                     m_pFeedGrid->m_nFromNo = nFrom;
                     m_pFeedGrid->m_toAreas = list;

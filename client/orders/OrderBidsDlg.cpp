@@ -1,19 +1,19 @@
 #include "client/orders/OrderBidsDlg.h"
 
 #include "client/orders/ComplaintDlg.h"
+#include "client/orders/OrderText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
 #include "common/ServiceRequest.h"
-#include "common/ThreadJobInfo.h"
 #include "mfc/MessageBox.h"
 #include "resources/OrdersRes.h"
 
 #include <json/json.h>
 
-#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -55,12 +55,6 @@ public:
         if (m_hReplyEvent)
             ::CloseHandle(m_hReplyEvent);
     }
-    void AddRef() { ++m_nRef; }
-    void Release()
-    {
-        if (--m_nRef == 0)
-            delete this;
-    }
     // Posts to the card while it lives; false when it is gone.
     bool Post(UINT nMsg, WPARAM wParam, LPARAM lParam)
     {
@@ -74,9 +68,6 @@ public:
     FirmInfo m_firm; // the last reply read, taken by the card on WM_BIDS_RESULT
     SpecialOfferBidInfo m_bid; // the same for a special-offer bid
     HANDLE m_hReplyEvent;      // set once a bid reply was read (auto-reset)
-
-private:
-    std::atomic<long> m_nRef{1};
 };
 
 IMPLEMENT_DYNAMIC(COrderBidsDlg, CBaseDialog)
@@ -97,7 +88,7 @@ END_MESSAGE_MAP()
 COrderBidsDlg::COrderBidsDlg(CWnd* pParent)
     : CBaseDialog(IDD_ORDER_BIDS, pParent), m_bOrderGiven(0), m_pPicture1(nullptr), m_pPicture2(nullptr),
       m_bGrabbed(0), m_nVoiceElapsed(0), m_pPicButton1(nullptr), m_pPicButton2(nullptr), m_hNotifyWnd(nullptr),
-      m_bSpecialOffer(0), m_hReplyEvent(nullptr), m_pHandOver(new CHandOver)
+      m_bSpecialOffer(0), m_hReplyEvent(nullptr), m_pHandOver(std::make_shared<CHandOver>())
 {
     m_bNoMinimize = 1;
     m_hReplyEvent = m_pHandOver->m_hReplyEvent;
@@ -110,9 +101,9 @@ COrderBidsDlg::~COrderBidsDlg()
         m_pHandOver->m_bAlive = false;
         m_pHandOver->m_hCard = nullptr;
     }
-    m_pHandOver->Release();
+    m_pHandOver.reset();
     // The player goes first: the voice file is closed before it is deleted.
-    m_voicePlayer.Stop();
+    m_voicePlayer.CloseFile();
     DeleteDownloads();
 }
 
@@ -214,21 +205,7 @@ BOOL COrderBidsDlg::OnInitDialog()
 
 void COrderBidsDlg::FillSampleOrder()
 {
-    m_order = OrderInfo();
-    m_order.order_id = 1;
-    m_order.order_status = 3;
-    m_order.from_no = 120000;
-    m_order.to_no = 120000;
-    m_order.from_name = L"北京市丰台区新发地";
-    m_order.to_name = L"北京市朝阳区十八里店";
-    m_order.org_name = L"测试物流有限公司";
-    m_order.user_name = L"测试";
-    m_order.org_address = L"北京市丰台区新发地物流园";
-    m_order.phone = L"13800000000";
-    m_order.msg = L"这是本地测试模式的示例数据";
-    m_order.order_type = 2;
-    m_order.cargo_type = 1;
-    m_order.cargo_amount = 12.5f;
+    m_order = MakeSampleOrder();
     SetDlgItemText(IDC_BIDS_FROM_NAME, m_order.from_name);
     SetDlgItemText(IDC_BIDS_TO_NAME, m_order.to_name);
     SetDlgItemText(IDC_BIDS_MSG, m_order.msg);
@@ -247,21 +224,21 @@ void COrderBidsDlg::FillSampleOrder()
 
 void COrderBidsDlg::RequestFirmInfo()
 {
+    struct CFirmJob
+    {
+        std::shared_ptr<CHandOver> pHand;
+        int nUserId;
+    };
     struct CProc
     {
         static UINT __cdecl Run(LPVOID pParam)
         {
-            ThreadJobInfo* pJob = (ThreadJobInfo*)pParam;
-            CHandOver* pHand = (CHandOver*)pJob->pOwner;
-            int nUserId = pJob->nParam;
-            pJob->Delete();
+            std::unique_ptr<CFirmJob> pJob((CFirmJob*)pParam);
+            CHandOver* pHand = pJob->pHand.get();
             CString strReply;
-            int nResult = RequestFirmDetails(nUserId, strReply);
+            int nResult = RequestFirmDetails(pJob->nUserId, strReply);
             if (nResult == 401)
-            {
-                pHand->Release();
                 return 0;
-            }
             if (nResult == 0)
             {
                 FirmInfo firm;
@@ -274,26 +251,19 @@ void COrderBidsDlg::RequestFirmInfo()
                 nResult = bRead ? 0 : -1;
             }
             pHand->Post(WM_BIDS_RESULT, (WPARAM)nResult, 0);
-            pHand->Release();
             return 0;
         }
     };
-    ThreadJobInfo* pJob = new ThreadJobInfo;
-    m_pHandOver->AddRef();
-    pJob->pOwner = m_pHandOver;
-    pJob->nParam = m_order.user_id;
+    CFirmJob* pJob = new CFirmJob{m_pHandOver, m_order.user_id};
     if (!KvStartDetachedThread(CProc::Run, pJob))
-    {
-        m_pHandOver->Release();
-        pJob->Delete();
-    }
+        delete pJob;
 }
 
 void COrderBidsDlg::RequestGrab()
 {
     struct CGrabJob
     {
-        CHandOver* pHand;
+        std::shared_ptr<CHandOver> pHand;
         int nOrderId; // the order, or in special-offer mode the offer
         HWND hNotifyWnd;
         bool bSpecialOffer;
@@ -302,12 +272,11 @@ void COrderBidsDlg::RequestGrab()
     {
         static UINT __cdecl Run(LPVOID pParam)
         {
-            CGrabJob* pJob = (CGrabJob*)pParam;
-            CHandOver* pHand = pJob->pHand;
+            std::unique_ptr<CGrabJob> pJob((CGrabJob*)pParam);
+            CHandOver* pHand = pJob->pHand.get();
             int nOrderId = pJob->nOrderId;
             HWND hNotify = pJob->hNotifyWnd;
             const bool bSpecialOffer = pJob->bSpecialOffer;
-            delete pJob;
             Json::Value request(Json::objectValue);
             request["CommonStr"] = (Json::Int64)nOrderId;
             CString strReply;
@@ -366,18 +335,13 @@ void COrderBidsDlg::RequestGrab()
                 else
                     pHand->Post(WM_BIDS_RESULT, (WPARAM)-1, 1);
             }
-            pHand->Release();
             return 0;
         }
     };
     CGrabJob* pJob = new CGrabJob{m_pHandOver, m_bSpecialOffer ? m_offer.offer_id : m_order.order_id,
                                   m_hNotifyWnd, m_bSpecialOffer != 0};
-    m_pHandOver->AddRef();
     if (!KvStartDetachedThread(CProc::Run, pJob))
-    {
-        m_pHandOver->Release();
         delete pJob;
-    }
 }
 
 void COrderBidsDlg::TakeBidReply()

@@ -25,6 +25,8 @@
 #include "ui/KVAnimPicture.h"
 #include "ui/KVButton.h"
 
+#include <memory>
+
 // Posted by the grab worker to the card: the service refused the grab
 // (HTTP 400); wParam the refusal code read from its text.
 #define WM_GRAB_REFUSED (WM_APP + 0x52)
@@ -134,6 +136,6 @@ protected:
     void DeleteDownloads();
 
     class CHandOver;
-    CHandOver* m_pHandOver; // one reference; each worker holds another
+    std::shared_ptr<CHandOver> m_pHandOver; // each worker holds a share
     CString m_strPlaceholder;
 };

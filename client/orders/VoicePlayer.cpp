@@ -134,6 +134,13 @@ void CVoicePlayer::Stop()
     m_nState = 0;
 }
 
+void CVoicePlayer::CloseFile()
+{
+    Stop();
+    delete m_pReader;
+    m_pReader = new AMRFileDecoder;
+}
+
 // Both threads have ended, or only the playback thread calls this.
 void CVoicePlayer::CloseDevice()
 {

@@ -37,6 +37,8 @@ public:
     int Play(const CString& strPath, UINT* pnDurationMs = nullptr);
     // Stops and joins both threads; the player is idle again.
     void Stop();
+    // Stop, then lets go of the file (its mapping), so that it can be deleted.
+    void CloseFile();
 
     static void CALLBACK WaveOutProc(HWAVEOUT hWaveOut, UINT uMsg, DWORD_PTR dwInstance, DWORD_PTR dwParam1,
                                      DWORD_PTR dwParam2);

@@ -171,19 +171,3 @@ std::string U8(const wchar_t* psz)
         ::WideCharToMultiByte(CP_UTF8, 0, psz, -1, &s[0], n, nullptr, nullptr);
     return s;
 }
-
-void RemoveTestDir(const CString& strDir)
-{
-    CString strFrom = strDir;
-    if (strFrom.Right(1) == L"\\")
-        strFrom = strFrom.Left(strFrom.GetLength() - 1);
-    if (strFrom.IsEmpty() || ::GetFileAttributesW(strFrom) == INVALID_FILE_ATTRIBUTES)
-        return;
-    std::wstring from = strFrom.Str();
-    from.push_back(0);
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
-}

@@ -23,5 +23,3 @@ bool FileExists(const CString& strPath);
 CString TestEnv(const wchar_t* pszName);
 // UTF-8 bytes of a wide text, for building expected values.
 std::string U8(const wchar_t* psz);
-// Removes a folder MakeTestDir made, with everything in it.
-void RemoveTestDir(const CString& strDir);

@@ -116,11 +116,7 @@ TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
 TEST_F(ComplaintTest, ClosingBeforeTheAnswerIsSafe)
 {
     Open(20004);
-    Json::Value fault(Json::objectValue);
-    fault["kind"] = "delay";
-    fault["ms"] = 1000;
-    fault["path"] = "/sys/complaint";
-    CFakePlatform::InjectFault(fault);
+    InjectHallFault("delay", "/sys/complaint", "ms", 1000);
     ClickButton(IDC_COMPLAINT_SEND);
     PumpFor(100);
     m_pDlg->DestroyWindow();

@@ -243,6 +243,7 @@ TEST_P(FeedFaultTest, LeavesTheGridAsItWasAndTheNextPollRecovers)
             fault[extra.substr(0, eq)] = value;
     }
     int nSeq = LastRequestSeq();
+    int nLogBefore = LogText().GetLength();
     ASSERT_TRUE(CFakePlatform::InjectFault(fault));
     PlaceOrders(2, Fields(120000));
     ASSERT_TRUE(PollUntil([&] {
@@ -255,8 +256,21 @@ TEST_P(FeedFaultTest, LeavesTheGridAsItWasAndTheNextPollRecovers)
     // WinINet sends a request again once when its connection was reset
     // unanswered, so that poll may already bring the orders.
     if (std::string(GetParam().pszKind) != "reset")
+    {
         EXPECT_EQ(20, m_pGrid->GetOrderCount()) << "the failed reply changed the list";
+    }
     EXPECT_TRUE(WaitCount(22, 12000)) << "the next poll did not recover";
+    // What the log says of it.
+    std::string kind(GetParam().pszKind);
+    CString strLog = LogText().Mid(nLogBefore);
+    const wchar_t* pszLine = kind == "status" ? L"信息大厅获取数据失败 错误码500"
+                             : kind == "null" ? L"信息大厅获取数据失败 错误码0"
+                             : kind == "malformed" || kind == "wrongtype" ? L"更新数据解析失败"
+                                                                          : nullptr;
+    if (pszLine)
+    {
+        EXPECT_GE(strLog.Find(pszLine), 0) << kind;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hall, FeedFaultTest,
@@ -266,14 +280,29 @@ INSTANTIATE_TEST_SUITE_P(Hall, FeedFaultTest,
                                          FaultCase{"wrongbytes", ""}, FaultCase{"reset", ""},
                                          FaultCase{"delay", "ms=4000"}));
 
+// A cap of 30 instead of 1000: the newest are kept, the oldest id stays as it
+// was, and a full list loads no older rows.
+TEST_F(FeedGridTest, AFullListKeepsTheNewestAndLoadsNoOlderRows)
+{
+    m_pGrid->m_nMaxOrders = 30;
+    FirstLoad();
+    int nOldest = m_pGrid->m_nOldestOrderId;
+    std::vector<int> ids = PlaceOrders(20, Fields(120000));
+    ASSERT_TRUE(WaitCount(30));
+    EXPECT_EQ(ids[19], OrderIdAt(0));
+    EXPECT_EQ(nOldest, m_pGrid->m_nOldestOrderId); // not adjusted after the trim
+    int nSeq = LastRequestSeq();
+    m_pGrid->ScrolledToBottom();
+    PumpFor(1500);
+    for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+        EXPECT_EQ(1, r["data"]["need_after"].asInt());
+    EXPECT_EQ(0, m_pGrid->m_bLoadingOlder);
+}
+
 TEST_F(FeedGridTest, ASessionExpiryAsksToSignInAgainAndKeepsTheList)
 {
     FirstLoad();
-    Json::Value fault(Json::objectValue);
-    fault["kind"] = "status";
-    fault["status"] = 401;
-    fault["path"] = "/order/search";
-    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    ASSERT_TRUE(InjectHallFault("status", "/order/search", "status", 401));
     ASSERT_TRUE(PumpUntil([] { return CHostWindow::Count(WM_SESSION_EXPIRED) > 0; }, 8000));
     EXPECT_EQ(20, m_pGrid->GetOrderCount());
 }
@@ -381,5 +410,90 @@ TEST_F(FeedGridTest, ClearAndStopEndsThePollingAndResumeStartsItAgain)
     m_pGrid->ResumeFeed();
     EXPECT_TRUE(WaitCount(20));
     EXPECT_TRUE(m_pGrid->IsPolling());
+}
+} // namespace
+
+namespace
+{
+// The real card, run modally by a click on a grab cell: a thread timer finds
+// it, grabs, and closes it once the success box was shown.
+struct CCardDriver
+{
+    HWND hCard = nullptr;
+    int nStep = 0;
+    CString strPublisher;
+    static CCardDriver& Get()
+    {
+        static CCardDriver s_driver;
+        return s_driver;
+    }
+    static BOOL CALLBACK FindCard(HWND hWnd, LPARAM)
+    {
+        if (::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, IDC_BIDS_COMPLAIN) && ::GetDlgItem(hWnd, IDC_BIDS_GRAB))
+        {
+            Get().hCard = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR nId, DWORD)
+    {
+        CCardDriver& d = Get();
+        if (d.nStep == 0)
+        {
+            ::EnumThreadWindows(::GetCurrentThreadId(), FindCard, 0);
+            if (d.hCard && ::IsWindowVisible(::GetDlgItem(d.hCard, IDC_BIDS_GRAB)))
+            {
+                wchar_t sz[256] = {};
+                ::GetDlgItemTextW(d.hCard, IDC_BIDS_PUBLISHER, sz, 256);
+                d.strPublisher = sz;
+                ::PostMessageW(d.hCard, WM_COMMAND, MAKEWPARAM(IDC_BIDS_GRAB, BN_CLICKED),
+                               (LPARAM)::GetDlgItem(d.hCard, IDC_BIDS_GRAB));
+                d.nStep = 1;
+            }
+        }
+        else if (d.nStep == 1 && BoxShown(L"抢单成功！"))
+        {
+            ::PostMessageW(d.hCard, WM_CLOSE, 0, 0);
+            d.nStep = 2;
+            ::KillTimer(nullptr, nId);
+        }
+    }
+};
+
+TEST_F(FeedGridTest, AClickOnAGrabCellRunsTheCardWhoseGrabTurnsTheRow)
+{
+    // The dialog as the hall creates it: its card is the real one.
+    m_pGrid->DestroyWindow();
+    m_pGrid.reset();
+    std::unique_ptr<CGridDataDlg> pGrid(new CGridDataDlg);
+    ASSERT_TRUE(pGrid->Create(IDD_GRID_DATA, CWnd::FromHandle(CHostWindow::Get())));
+    pGrid->MoveWindow(0, 0, 1200, 760);
+    pGrid->ShowWindow(SW_SHOW);
+    std::vector<int> ids = PlaceOrders(1, Fields(120000, 1));
+    pGrid->StartFeed(1);
+    ASSERT_TRUE(PumpUntil([&] { return pGrid->GetOrderCount() == 20; }, 10000));
+    OrderInfo top;
+    ASSERT_TRUE(pGrid->GetOrderAt(0, top));
+    ASSERT_EQ(ids[0], top.order_id);
+    CCardDriver::Get() = CCardDriver();
+    UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, CCardDriver::Tick);
+    CRect rc;
+    pGrid->m_grid.GetCellRect(1, 3, &rc);
+    LPARAM pt = MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y);
+    ::SendMessageW(pGrid->m_grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::SendMessageW(pGrid->m_grid.m_hWnd, WM_LBUTTONUP, 0, pt); // runs the card until it closes
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(2, CCardDriver::Get().nStep);
+    EXPECT_EQ(0, CCardDriver::Get().strPublisher.Find(top.org_name));
+    ASSERT_TRUE(PumpUntil([&] {
+        OrderInfo order;
+        return pGrid->GetOrderAt(0, order) && order.order_status == -1;
+    }, 5000));
+    EXPECT_EQ(ORDER_CELL_GRABBED, OrderCellKindOf(pGrid->m_grid.GetCell(1, 3)->GetData()));
+    std::vector<Json::Value> grabs = RequestsTo("/order/bids/bid");
+    ASSERT_EQ(1u, grabs.size());
+    EXPECT_EQ(ids[0], grabs[0]["data"]["CommonStr"].asInt());
+    pGrid->DestroyWindow();
 }
 } // namespace

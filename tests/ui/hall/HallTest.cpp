@@ -3,48 +3,13 @@
 #include "TestUtil.h"
 #include "common/CommonData.h"
 #include "common/JsonReply.h"
+#include "common/TextConvert.h"
 #include "common/Messages.h"
 #include "mfc/MessageBox.h"
 
-#include <memory>
-
 namespace
 {
-CString g_strProgramDir;
 int g_nBoxAnswer = IDOK;
-
-void CopyFolder(const CString& strFrom, const CString& strTo)
-{
-    ::CreateDirectoryW(strTo, nullptr);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = ::FindFirstFileW(strFrom + L"*", &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do
-    {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ::CopyFileW(strFrom + fd.cFileName, strTo + fd.cFileName, FALSE);
-    } while (::FindNextFileW(h, &fd));
-    ::FindClose(h);
-}
-
-LRESULT CALLBACK HostProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (nMsg == WM_GRAB_ORDER)
-    {
-        // the pop-up's copy of a grabbed order, ours to free: kept as its id
-        std::unique_ptr<OrderInfo> pOrder((OrderInfo*)wParam);
-        CHostWindow::Log().push_back({nMsg, wParam, pOrder ? (LPARAM)pOrder->order_id : 0});
-        return 0;
-    }
-    if (nMsg == WM_SHOW_LOADING || nMsg == WM_SESSION_EXPIRED || nMsg == WM_ORDER_STATE_CHANGED ||
-        nMsg == WM_GRID_SCROLLED)
-    {
-        CHostWindow::Log().push_back({nMsg, wParam, lParam});
-        return 0;
-    }
-    return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
-}
 
 int RecordBox(HWND, const wchar_t* pszText, const wchar_t* pszCaption, UINT uType)
 {
@@ -57,68 +22,18 @@ class CHallEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(CFakePlatform::Available()) << "the hall tests need their stand-in service";
-        CString strBin = GetExeDir();
-        g_strProgramDir = MakeTestDir(L"hall");
-        ::CopyFileW(strBin + L"area.kv", g_strProgramDir + L"area.kv", FALSE);
-        CopyFolder(strBin + L"image\\", g_strProgramDir + L"image\\");
-        SetExeDirOverride(g_strProgramDir);
-        CCommonData* pData = GetCommonData();
-        pData->LoadAreaFile();
-        pData->m_strApiBase = CFakePlatform::Base();
-        pData->m_nRefreshInterval = 1;
-        SessionInfo session;
-        ASSERT_TRUE(CFakePlatform::LoginDemoUser(session));
-        pData->SetSession(session);
-        pData->m_hMainWnd = CHostWindow::Get();
-        ::SetEnvironmentVariableW(L"KV_SOUND_RECORD_BASE", CFakePlatform::Base() + L"soundrecord/");
+        CString strError;
+        ASSERT_TRUE(StartHallSession(strError)) << ToUtf8String(strError);
         KvSetMessageBoxHook(RecordBox);
     }
     void TearDown() override
     {
         KvSetMessageBoxHook(nullptr);
-        CCommonData* pData = GetCommonData();
-        pData->m_hMainWnd = nullptr;
-        ::DestroyWindow(CHostWindow::Get());
-        SetExeDirOverride(CString());
-        RemoveTestDir(g_strProgramDir);
+        EndHallSession();
     }
 };
 testing::Environment* const g_pHallEnv = testing::AddGlobalTestEnvironment(new CHallEnvironment);
 } // namespace
-
-HWND CHostWindow::Get()
-{
-    static HWND s_hWnd = nullptr;
-    if (!s_hWnd)
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"KvHallTestHost";
-        wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
-        ::RegisterClassW(&wc);
-        s_hWnd = ::CreateWindowExW(0, wc.lpszClassName, L"Kestavon_Win", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                   1280, 860, nullptr, nullptr, wc.hInstance, nullptr);
-        ::ShowWindow(s_hWnd, SW_SHOW);
-    }
-    return s_hWnd;
-}
-
-std::vector<CHostWindow::Posted>& CHostWindow::Log()
-{
-    static std::vector<Posted> s_log;
-    return s_log;
-}
-
-int CHostWindow::Count(UINT nMsg, WPARAM wParam)
-{
-    int n = 0;
-    for (const Posted& p : Log())
-        if (p.nMsg == nMsg && (wParam == (WPARAM)-1 || p.wParam == wParam))
-            ++n;
-    return n;
-}
 
 std::vector<ShownBox>& ShownBoxes()
 {
@@ -208,11 +123,6 @@ bool PollUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
     }
 }
 
-CString ProgramDir()
-{
-    return g_strProgramDir;
-}
-
 CString UserSetting(const wchar_t* pszKey)
 {
     CString strValue;
@@ -224,6 +134,36 @@ CString UserSetting(const wchar_t* pszKey)
 void ClearUserSettings()
 {
     ::DeleteFileW(GetConfigFilePath());
+}
+
+bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKey, int nValue, const wchar_t* pszMessage)
+{
+    Json::Value fault(Json::objectValue);
+    fault["kind"] = pszKind;
+    fault["path"] = pszPath;
+    if (pszKey)
+        fault[pszKey] = nValue;
+    if (pszMessage)
+        fault["message"] = U8(pszMessage);
+    return CFakePlatform::InjectFault(fault);
+}
+
+CString LogText()
+{
+    CString strAll;
+    for (int i = 1; i <= 10; ++i)
+    {
+        CString strPath;
+        strPath.Format(L"%sLog\\Log_%02d.txt", ProgramDir().GetString(), i);
+        std::string bytes = ReadFileBytes(strPath);
+        if (bytes.empty())
+            continue;
+        int n = ::MultiByteToWideChar(936, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+        std::wstring text((size_t)n, L'\0');
+        ::MultiByteToWideChar(936, 0, bytes.data(), (int)bytes.size(), &text[0], n);
+        strAll += text.c_str();
+    }
+    return strAll;
 }
 
 void CHallTest::SetUp()

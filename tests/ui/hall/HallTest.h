@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
+#include "HallSession.h"
 #include "KitTest.h"
 #include "common/OrderInfo.h"
 #include "mfc/AfxWin.h"
@@ -16,22 +17,6 @@
 
 #include <string>
 #include <vector>
-
-// The main window of the tests.
-class CHostWindow
-{
-public:
-    struct Posted
-    {
-        UINT nMsg;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    static HWND Get();
-    static std::vector<Posted>& Log();
-    static int Count(UINT nMsg, WPARAM wParam = (WPARAM)-1);
-    static void Clear() { Log().clear(); }
-};
 
 // A message box the code under test showed.
 struct ShownBox
@@ -60,11 +45,19 @@ void SetServiceOrderState(int nId, int nState);
 // may change outside the program (the service's records).
 bool PollUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 8000);
 
+// A fault of the service for the next request to a path; nValue goes into
+// the member pszKey when given ("status", "ms").
+bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKey = nullptr, int nValue = 0,
+                     const wchar_t* pszMessage = nullptr);
+
 // The test's program folder (ends in "\").
 CString ProgramDir();
 // Reads a key of the demo user's section of the settings file.
 CString UserSetting(const wchar_t* pszKey);
 void ClearUserSettings();
+
+// Everything the program logged so far (the log files of the program folder).
+CString LogText();
 
 class CHallTest : public testing::Test
 {

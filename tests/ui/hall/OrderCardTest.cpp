@@ -189,12 +189,7 @@ TEST_F(OrderCardTest, ARefusalThatIsNotANumberChangesNoState)
 {
     OrderInfo order = NewOrder(1);
     CTestCard* pCard = Open(order);
-    Json::Value fault(Json::objectValue);
-    fault["kind"] = "status";
-    fault["status"] = 400;
-    fault["message"] = "系统繁忙";
-    fault["path"] = "/order/bids/bid";
-    CFakePlatform::InjectFault(fault);
+    InjectHallFault("status", "/order/bids/bid", "status", 400, L"系统繁忙");
     pCard->Click(IDC_BIDS_GRAB);
     ASSERT_TRUE(PumpUntil([&] { return !ShownBoxes().empty(); }, 8000));
     EXPECT_TRUE(BoxShown(L"抢单错误"));
@@ -206,11 +201,7 @@ TEST_F(OrderCardTest, AServerErrorShowsTheCode)
 {
     OrderInfo order = NewOrder(1);
     CTestCard* pCard = Open(order);
-    Json::Value fault(Json::objectValue);
-    fault["kind"] = "status";
-    fault["status"] = 500;
-    fault["path"] = "/order/bids/bid";
-    CFakePlatform::InjectFault(fault);
+    InjectHallFault("status", "/order/bids/bid", "status", 500);
     pCard->Click(IDC_BIDS_GRAB);
     ASSERT_TRUE(PumpUntil([&] { return BoxShown(L"抢单失败，错误码500。"); }, 8000));
     EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled());
@@ -267,11 +258,7 @@ TEST_F(OrderCardTest, ClosingWhileAGrabRunsIsSafeAndTheGrabStillReachesTheOpener
 {
     OrderInfo order = NewOrder(1);
     CTestCard* pCard = Open(order);
-    Json::Value fault(Json::objectValue);
-    fault["kind"] = "delay";
-    fault["ms"] = 1500;
-    fault["path"] = "/order/bids/bid";
-    CFakePlatform::InjectFault(fault);
+    InjectHallFault("delay", "/order/bids/bid", "ms", 1500);
     pCard->Click(IDC_BIDS_GRAB);
     PumpFor(200);
     Close();

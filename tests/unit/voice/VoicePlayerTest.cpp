@@ -5,6 +5,7 @@
 
 #include "TestUtil.h"
 #include "VoiceTestFiles.h"
+#include "client/orders/AMRFileDecoder.h"
 #include "client/orders/VoicePlayer.h"
 
 #include <cmath>
@@ -35,6 +36,19 @@ TEST(VoicePlayerTest, NoSoundDeviceIsReportedAndLeavesThePlayerIdle)
     EXPECT_TRUE(player.IsIdle());
     player.Stop();
     EXPECT_TRUE(player.IsIdle());
+}
+
+// The card deletes the voice file after the player let go of it.
+TEST(VoicePlayerTest, CloseFileLetsGoOfTheFile)
+{
+    CString strPath = WriteVoiceTemp(L"held.amr", VoiceBytes(L"frames-10.amr"));
+    CVoicePlayer player;
+    player.Play(strPath);
+    ASSERT_NE(nullptr, player.m_pReader->m_pData);
+    player.CloseFile();
+    EXPECT_EQ(nullptr, player.m_pReader->m_pData);
+    EXPECT_TRUE(player.IsIdle());
+    EXPECT_TRUE(::DeleteFileW(strPath));
 }
 
 class VoiceSoundTest : public testing::Test

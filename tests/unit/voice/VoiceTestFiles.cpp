@@ -1,21 +1,6 @@
 #include "VoiceTestFiles.h"
 #include "TestUtil.h"
 
-namespace
-{
-// The folder of the files the tests write; removed when the program ends.
-struct CTempFolder
-{
-    CString m_strDir;
-    ~CTempFolder()
-    {
-        if (!m_strDir.IsEmpty())
-            RemoveTestDir(m_strDir);
-    }
-};
-CTempFolder g_temp;
-} // namespace
-
 CString VoiceFile(const wchar_t* pszName)
 {
     CString strDir = TestEnv(L"KV_BUILD_DIR");
@@ -28,11 +13,10 @@ std::string VoiceBytes(const wchar_t* pszName)
     return ReadFileBytes(VoiceFile(pszName));
 }
 
+// The folder goes when the test that wrote the file ends.
 CString WriteVoiceTemp(const wchar_t* pszName, const std::string& bytes)
 {
-    if (g_temp.m_strDir.IsEmpty())
-        g_temp.m_strDir = MakeTestDir(L"voice");
-    CString strPath = g_temp.m_strDir + pszName;
+    CString strPath = MakeTestDir(L"voice") + pszName;
     WriteFileBytes(strPath, bytes);
     return strPath;
 }
