@@ -466,9 +466,15 @@ void Publish::ChooseInList(HWND hCombo, const wchar_t* pszText)
     int nIndex = (int)::SendMessageW(hCombo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)pszText);
     ASSERT_GE(nIndex, 0) << U8(pszText);
     Click(hCombo); // drops the list
+    ClickDroppedEntry(hCombo, nIndex);
+    ASSERT_EQ((int)::SendMessageW(hCombo, CB_GETCURSEL, 0, 0), nIndex) << U8(pszText);
+}
+
+void Publish::ClickDroppedEntry(HWND hCombo, int nIndex)
+{
     COMBOBOXINFO info = {sizeof(info)};
     ASSERT_TRUE(::GetComboBoxInfo(hCombo, &info));
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(info.hwndList) != FALSE; }));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(info.hwndList) != FALSE; })) << "the list is dropped";
     ::SendMessageW(info.hwndList, LB_SETTOPINDEX, nIndex, 0);
     RECT rcItem;
     ::SendMessageW(info.hwndList, LB_GETITEMRECT, nIndex, (LPARAM)&rcItem);
@@ -483,9 +489,8 @@ void Publish::ChooseInList(HWND hCombo, const wchar_t* pszText)
     const int nBefore = g_nButtonUps;
     ::SendInput(2, inputs, sizeof(INPUT));
     EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
-    ASSERT_TRUE(PumpUntil([&] { return (int)::SendMessageW(hCombo, CB_GETCURSEL, 0, 0) == nIndex; }))
-        << U8(pszText);
-    PumpFor(40);
+    PumpUntil([&] { return !::IsWindowVisible(info.hwndList); }, 2000);
+    PumpFor(60);
 }
 
 void Publish::PickArea(CReleaseOrderSettingDlg* pForm, int nSelector, std::vector<const wchar_t*> names)

@@ -82,6 +82,8 @@ protected:
     // A drop list's entry chosen by its text: focus, then keys, so that the
     // form gets the selection change as from the user.
     void ChooseInList(HWND hCombo, const wchar_t* pszText);
+    // A click on entry nIndex of a combo box's list that is dropped already.
+    void ClickDroppedEntry(HWND hCombo, int nIndex);
     // The area picker of the form's departure (1) or destination (2), then the
     // names level by level.
     void PickArea(CReleaseOrderSettingDlg* pForm, int nSelector, std::vector<const wchar_t*> names);
