@@ -125,13 +125,7 @@ void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const
         if (HttpDownloadFile(strUrl, strTemp, nullptr, nullptr) == 0 && PathExists(strTemp))
         {
             // One move: the old file stays when it fails.
-            DWORD dwAttr = ::GetFileAttributesW(strLocalPath);
-            if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY))
-            {
-                DWORD dwNew = dwAttr & ~(DWORD)FILE_ATTRIBUTE_READONLY;
-                ::SetFileAttributesW(strLocalPath, dwNew ? dwNew : FILE_ATTRIBUTE_NORMAL);
-            }
-            ::MoveFileExW(strTemp, strLocalPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            ReplaceLocalFile(strTemp, strLocalPath);
         }
         if (PathExists(strTemp))
             DeleteLocalFile(strTemp);

@@ -29,6 +29,9 @@ public:
     // The main window's start-up switches (DevMode and general) into the
     // members; values that do not match leave a member as it is.
     void ReadSwitches();
+    // One switch of section DevMode: "1" sets the flag, "0" clears it,
+    // anything else (missing included) leaves it.
+    void ReadSwitch(const wchar_t* pszKey, int& bFlag);
 
     // ---- log "%sLog\Log_%02d.txt" (under m_csLog) --------------------------
     void WriteLog(CString strText);

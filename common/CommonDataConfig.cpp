@@ -54,29 +54,30 @@ void CCommonData::WriteUserConfig(int nUserId, const CString& strKey, const CStr
     WriteConfig(strSection, strKey, strValue);
 }
 
+void CCommonData::ReadSwitch(const wchar_t* pszKey, int& bFlag)
+{
+    CString strValue;
+    ReadConfig(L"DevMode", pszKey, strValue);
+    if (strValue == L"1")
+        bFlag = 1;
+    else if (strValue == L"0")
+        bFlag = 0;
+}
+
 void CCommonData::ReadSwitches()
 {
-    // "1" sets, "0" clears, anything else (missing included) leaves the flag.
-    auto readFlag = [this](const wchar_t* pszKey, int& bFlag) {
-        CString strValue;
-        ReadConfig(L"DevMode", pszKey, strValue);
-        if (strValue == L"1")
-            bFlag = 1;
-        else if (strValue == L"0")
-            bFlag = 0;
-    };
     CString strValue;
 
-    readFlag(L"LocalMode", m_bLocalMode);
-    readFlag(L"Updata", m_bUpgradeCheck);
-    readFlag(L"UpdataTips", m_bUpgradeLog);
+    ReadSwitch(L"LocalMode", m_bLocalMode);
+    ReadSwitch(L"Updata", m_bUpgradeCheck);
+    ReadSwitch(L"UpdataTips", m_bUpgradeLog);
 
     ReadConfig(L"DevMode", L"UpdataInterval", strValue);
     int nInterval = _wtoi(strValue);
     if (nInterval > 0)
         m_nRefreshInterval = nInterval;
 
-    readFlag(L"CanResize", m_bCanResize);
+    ReadSwitch(L"CanResize", m_bCanResize);
 
     if (ReadConfig(L"DevMode", L"BaseUrl", strValue))
         m_strApiBase = strValue;

@@ -6,6 +6,13 @@
 // True when the file is gone (a missing file counts); clears read-only
 // first. A failed delete is logged.
 bool DeleteLocalFile(const CString& strPath);
+// Clears the read-only attribute of a file when it is set (a missing file
+// is left alone).
+void ClearReadOnly(const CString& strPath);
+// Replaces strTarget by strFrom in one move (read-only cleared first, written
+// through): either the new file is in place or the old one stays. False when
+// the move failed.
+bool ReplaceLocalFile(const CString& strFrom, const CString& strTarget);
 // Creates every missing level of a folder path; false at the first level
 // that cannot be created.
 bool CreateDirectories(const CString& strPath);

@@ -12,6 +12,9 @@ namespace
 {
 const DWORD_PTR HTTP_CONTEXT = 1;
 const DWORD HTTP_READ_PIECE = 2048;
+// Nothing of ours goes into the user's WinINet cache: request addresses carry
+// ciphers and tokens, and update files would be written to disk twice.
+const DWORD HTTP_NO_CACHE_FLAGS = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
 const wchar_t g_strJsonContentType[] = L"Content-Type: application/json; charset=utf-8";
 // Three blanks after the colon: the service has always received it so.
 const wchar_t g_strAcceptAny[] = L"Accept:   */*";
@@ -19,6 +22,14 @@ const wchar_t g_strAcceptAny[] = L"Accept:   */*";
 std::atomic<int> g_nHttpTimeout{HTTP_DEFAULT_TIMEOUT_MS};
 // A shorter time-out of the calls this thread makes inside HttpGetWithTimeout.
 thread_local int t_nCallTimeout = 0;
+
+// The whole body of a reply must arrive within this many time-outs.
+const int HTTP_BODY_DEADLINE_TIMEOUTS = 4;
+
+ULONGLONG HttpBodyDeadlineMs()
+{
+    return (ULONGLONG)g_nHttpTimeout.load() * HTTP_BODY_DEADLINE_TIMEOUTS;
+}
 
 // Internal outcome of reading a body.
 enum
@@ -64,13 +75,6 @@ bool CrackUrl(const CString& strUrl, UrlPartsInfo& parts)
     if (uc.lpszExtraInfo && uc.dwExtraInfoLength > 0)
         parts.strObject += CString(uc.lpszExtraInfo, (int)uc.dwExtraInfoLength);
     return true;
-}
-
-// The query carries ciphers, tokens and keys: never log it.
-CString UrlForLog(const CString& strUrl)
-{
-    int n = strUrl.Find(L'?');
-    return n >= 0 ? strUrl.Left(n) : strUrl;
 }
 
 CString WinInetErrorText(DWORD dwError)
@@ -186,10 +190,13 @@ CString QueryContentEncoding(HINTERNET hRequest)
 }
 
 // Reads up to Content-Length bytes (to the end when there is none), in pieces
-// of at most 2048 bytes, stopping at the first empty read.
+// of at most 2048 bytes, stopping at the first empty read. A body that ends
+// before its Content-Length, or that is still arriving when the deadline
+// passes (a server trickling bytes), is a network failure.
 int ReadBody(HINTERNET hRequest, std::string& body, DWORD& dwError)
 {
     body.clear();
+    const ULONGLONG nDeadline = ::GetTickCount64() + HttpBodyDeadlineMs();
     DWORD dwLength = 0;
     bool bHaveLength = QueryContentLength(hRequest, dwLength);
     if (bHaveLength && dwLength > (DWORD)HTTP_MAX_BODY)
@@ -200,7 +207,24 @@ int ReadBody(HINTERNET hRequest, std::string& body, DWORD& dwError)
     char buf[HTTP_READ_PIECE];
     while (dwRemaining > 0)
     {
+        if (::GetTickCount64() > nDeadline)
+        {
+            dwError = ERROR_INTERNET_TIMEOUT;
+            return READ_NET_FAILED;
+        }
+        // Only what has arrived: a read of more waits for all of it, and a
+        // trickling server would hold the call past the deadline.
+        DWORD dwAvailable = 0;
+        if (!::InternetQueryDataAvailable(hRequest, &dwAvailable, 0, 0))
+        {
+            dwError = ::GetLastError();
+            return READ_NET_FAILED;
+        }
+        if (dwAvailable == 0)
+            break;
         DWORD dwWant = dwRemaining < HTTP_READ_PIECE ? dwRemaining : HTTP_READ_PIECE;
+        if (dwWant > dwAvailable)
+            dwWant = dwAvailable;
         DWORD dwRead = 0;
         if (!::InternetReadFile(hRequest, buf, dwWant, &dwRead))
         {
@@ -212,31 +236,31 @@ int ReadBody(HINTERNET hRequest, std::string& body, DWORD& dwError)
         body.append(buf, dwRead);
         dwRemaining -= dwRead;
     }
+    if (bHaveLength && dwRemaining > 0)
+    {
+        dwError = ERROR_INTERNET_CONNECTION_ABORTED;
+        return READ_NET_FAILED;
+    }
     if (body.size() > (size_t)HTTP_MAX_BODY)
         return READ_TOO_LARGE;
     return READ_OK;
 }
 
-// The body as text: inflated when gzip-encoded, then from UTF-8. Returns 0
-// (strText set) or 10 (no text; strText untouched).
+// The body as text: decoded by its Content-Encoding (gzip, deflate), then
+// from UTF-8. Returns 0 (strText set) or 10 (no text, or a coding we cannot
+// undo; strText untouched).
 int DecodeBody(const std::string& body, const CString& strEncoding, CString& strText)
 {
-    CString strCoding(strEncoding);
-    strCoding.Trim();
-    const std::string* pBytes = &body;
-    std::string inflated;
-    if (!body.empty() && strCoding.CompareNoCase(L"gzip") == 0)
-    {
-        if (GzipInflate(reinterpret_cast<const unsigned char*>(body.data()), (int)body.size(), inflated) != 0)
-            return 10;
-        pBytes = &inflated;
-    }
-    if (pBytes->empty())
+    std::string decoded;
+    if (InflateContent(strEncoding, reinterpret_cast<const unsigned char*>(body.data()), (int)body.size(),
+                       decoded) != 0)
+        return 10;
+    if (decoded.empty())
     {
         strText.Empty();
         return 0;
     }
-    CString strConverted = CodePageToWide(pBytes->data(), (int)pBytes->size(), CP_UTF8);
+    CString strConverted = CodePageToWide(decoded.data(), (int)decoded.size(), CP_UTF8);
     if (strConverted.IsEmpty())
         return 10;
     strText = strConverted;
@@ -284,48 +308,67 @@ const wchar_t* VerbName(int nVerb)
     }
 }
 
-// One GET exchange up to the status line, shared by HttpGet and
-// HttpDownloadFile. Returns 0 with the status, or the result code.
-int OpenGet(const CString& strUrl, const CString& strHeader, CInternetHandle& hSession, CInternetHandle& hConnect,
-            CInternetHandle& hRequest, DWORD& dwStatus)
+// The session, connection and request of one exchange; closed request
+// first, session last.
+struct HttpExchangeInfo
+{
+    CInternetHandle hSession;
+    CInternetHandle hConnect;
+    CInternetHandle hRequest;
+};
+
+// Opens the session, the connection and a request of the verb with the
+// flags (the secure flag is added for https). Returns 0, 1 (URL, session or
+// connection; logged) or nNoRequestCode (no request; logged).
+int OpenExchange(const CString& strUrl, const wchar_t* pszVerb, const wchar_t* pszVersion, DWORD dwFlags,
+                 int nNoRequestCode, HttpExchangeInfo& x)
 {
     UrlPartsInfo parts;
     if (!CrackUrl(strUrl, parts))
         return 1;
-    hSession = OpenSession();
-    if (!hSession.IsValid())
+    x.hSession = OpenSession();
+    if (!x.hSession.IsValid())
     {
         LogNetworkFailure(strUrl, ::GetLastError());
         return 1;
     }
-    hConnect = ::InternetConnectW(hSession, parts.strHost, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP,
-                                  0, HTTP_CONTEXT);
-    if (!hConnect.IsValid())
+    x.hConnect = ::InternetConnectW(x.hSession, parts.strHost, parts.nPort, nullptr, nullptr,
+                                    INTERNET_SERVICE_HTTP, 0, HTTP_CONTEXT);
+    if (!x.hConnect.IsValid())
     {
         LogNetworkFailure(strUrl, ::GetLastError());
         return 1;
     }
-    SetTimeouts(hConnect);
-    DWORD dwFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_TRANSFER_BINARY;
+    SetTimeouts(x.hConnect);
+    dwFlags |= HTTP_NO_CACHE_FLAGS;
     if (parts.bSecure)
         dwFlags |= INTERNET_FLAG_SECURE;
-    hRequest = ::HttpOpenRequestW(hConnect, L"GET", parts.strObject, nullptr, nullptr, nullptr, dwFlags,
-                                  HTTP_CONTEXT);
-    if (!hRequest.IsValid())
+    x.hRequest = ::HttpOpenRequestW(x.hConnect, pszVerb, parts.strObject, pszVersion, nullptr, nullptr, dwFlags,
+                                    HTTP_CONTEXT);
+    if (!x.hRequest.IsValid())
     {
         LogNetworkFailure(strUrl, ::GetLastError());
-        return 1;
+        return nNoRequestCode;
     }
-    SetTimeouts(hRequest);
-    CString strLines = HeaderLines(strHeader);
-    if (!::HttpSendRequestW(hRequest, strLines.IsEmpty() ? nullptr : strLines.GetString(),
-                            (DWORD)strLines.GetLength(), nullptr, 0))
+    SetTimeouts(x.hRequest);
+    return 0;
+}
+
+// Sends the request and reads the status. Returns 0 with the status, -1
+// (send failed, or no status line; logged) or nNoStatusCode.
+int SendExchange(const CString& strUrl, HttpExchangeInfo& x, const CString& strHeaderLines, std::string* pBody,
+                 int nNoStatusCode, DWORD& dwStatus)
+{
+    void* pData = pBody && !pBody->empty() ? &(*pBody)[0] : nullptr;
+    DWORD dwData = pData ? (DWORD)pBody->size() : 0;
+    if (!::HttpSendRequestW(x.hRequest, strHeaderLines.IsEmpty() ? nullptr : strHeaderLines.GetString(),
+                            (DWORD)strHeaderLines.GetLength(), pData, dwData))
     {
         LogNetworkFailure(strUrl, ::GetLastError());
         return -1;
     }
-    if (!QueryStatus(hRequest, dwStatus))
-        return 2;
+    if (!QueryStatus(x.hRequest, dwStatus))
+        return nNoStatusCode;
     if (!IsStatusLine(dwStatus))
     {
         LogNetworkFailure(strUrl, ERROR_HTTP_INVALID_SERVER_RESPONSE);
@@ -334,68 +377,48 @@ int OpenGet(const CString& strUrl, const CString& strHeader, CInternetHandle& hS
     return 0;
 }
 
+// One GET exchange up to the status line, shared by HttpGet and
+// HttpDownloadFile. Returns 0 with the status, or the result code.
+int OpenGet(const CString& strUrl, const CString& strHeader, HttpExchangeInfo& x, DWORD& dwStatus)
+{
+    int nOpen = OpenExchange(strUrl, L"GET", nullptr, INTERNET_FLAG_RELOAD | INTERNET_FLAG_TRANSFER_BINARY, 1, x);
+    if (nOpen != 0)
+        return nOpen;
+    return SendExchange(strUrl, x, HeaderLines(strHeader), nullptr, 2, dwStatus);
+}
+
 int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
                  int nVerb)
 {
     UrlPartsInfo parts;
     if (!CrackUrl(strUrl, parts))
         return 1;
-    CInternetHandle hSession(OpenSession());
-    if (!hSession.IsValid())
-    {
-        LogNetworkFailure(strUrl, ::GetLastError());
-        return 1;
-    }
-    CInternetHandle hConnect(::InternetConnectW(hSession, parts.strHost, parts.nPort, nullptr, nullptr,
-                                                INTERNET_SERVICE_HTTP, 0, HTTP_CONTEXT));
-    if (!hConnect.IsValid())
-    {
-        LogNetworkFailure(strUrl, ::GetLastError());
-        return 1;
-    }
-    SetTimeouts(hConnect);
     const wchar_t* pszVerb = VerbName(nVerb);
     if (!pszVerb)
         return 3;
-    DWORD dwFlags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_AUTO_REDIRECT;
-    if (parts.bSecure)
-        dwFlags |= INTERNET_FLAG_SECURE;
-    CInternetHandle hRequest(::HttpOpenRequestW(hConnect, pszVerb, parts.strObject, L"HTTP/1.1", nullptr, nullptr,
-                                                dwFlags, HTTP_CONTEXT));
-    if (!hRequest.IsValid())
-    {
-        LogNetworkFailure(strUrl, ::GetLastError());
-        return 3;
-    }
-    SetTimeouts(hRequest);
-    ::HttpAddRequestHeadersW(hRequest, g_strJsonContentType, (DWORD)-1, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
-    ::HttpAddRequestHeadersW(hRequest, g_strAcceptAny, (DWORD)-1, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+    HttpExchangeInfo x;
+    int nOpen = OpenExchange(strUrl, pszVerb, L"HTTP/1.1",
+                             INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_AUTO_REDIRECT, 3, x);
+    if (nOpen != 0)
+        return nOpen;
+    ::HttpAddRequestHeadersW(x.hRequest, g_strJsonContentType, (DWORD)-1, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+    ::HttpAddRequestHeadersW(x.hRequest, g_strAcceptAny, (DWORD)-1, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
     CString strLines = HeaderLines(strHeader);
     if (!strLines.IsEmpty())
-        ::HttpAddRequestHeadersW(hRequest, strLines, (DWORD)strLines.GetLength(), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+        ::HttpAddRequestHeadersW(x.hRequest, strLines, (DWORD)strLines.GetLength(), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
 
     // The body is Base64 in quotes: plain ASCII in any code page.
     std::string bytes = WideToCodePage(strBody.GetString(), strBody.GetLength(), CP_ACP);
     if (bytes.empty() && !strBody.IsEmpty())
         return 2;
-    if (!::HttpSendRequestW(hRequest, nullptr, 0, bytes.empty() ? nullptr : &bytes[0], (DWORD)bytes.size()))
-    {
-        LogNetworkFailure(strUrl, ::GetLastError());
-        return -1;
-    }
-
     DWORD dwStatus = 0;
-    if (!QueryStatus(hRequest, dwStatus))
-        return 4;
-    if (!IsStatusLine(dwStatus))
-    {
-        LogNetworkFailure(strUrl, ERROR_HTTP_INVALID_SERVER_RESPONSE);
-        return -1;
-    }
+    int nSend = SendExchange(strUrl, x, CString(), &bytes, 4, dwStatus);
+    if (nSend != 0)
+        return nSend;
     if (dwStatus != HTTP_STATUS_OK && dwStatus != HTTP_STATUS_BAD_REQUEST)
         return (int)dwStatus;
 
-    int nText = ReadReplyText(hRequest, strUrl, 7, strReply);
+    int nText = ReadReplyText(x.hRequest, strUrl, 7, strReply);
     if (nText == -1 || nText == 7)
         return nText;
     return dwStatus == HTTP_STATUS_BAD_REQUEST ? 400 : nText;
@@ -403,14 +426,14 @@ int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& s
 
 int HttpGetImpl(const CString& strUrl, const CString& strHeader, CString& strReply)
 {
-    CInternetHandle hSession, hConnect, hRequest;
+    HttpExchangeInfo x;
     DWORD dwStatus = 0;
-    int nOpen = OpenGet(strUrl, strHeader, hSession, hConnect, hRequest, dwStatus);
+    int nOpen = OpenGet(strUrl, strHeader, x, dwStatus);
     if (nOpen != 0)
         return nOpen;
     if (dwStatus != HTTP_STATUS_OK)
         return (int)dwStatus;
-    return ReadReplyText(hRequest, strUrl, 4, strReply);
+    return ReadReplyText(x.hRequest, strUrl, 4, strReply);
 }
 
 class CFileHandle
@@ -434,13 +457,14 @@ private:
 int HttpDownloadFileImpl(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress,
                          void* pParam)
 {
-    CInternetHandle hSession, hConnect, hRequest;
+    HttpExchangeInfo x;
     DWORD dwStatus = 0;
-    int nOpen = OpenGet(strUrl, CString(), hSession, hConnect, hRequest, dwStatus);
+    int nOpen = OpenGet(strUrl, CString(), x, dwStatus);
     if (nOpen != 0)
         return nOpen;
     if (dwStatus != HTTP_STATUS_OK)
         return (int)dwStatus;
+    HINTERNET hRequest = x.hRequest;
     CFileHandle hFile(::CreateFileW(strPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!hFile.IsValid())
@@ -477,6 +501,12 @@ int HttpDownloadFileImpl(const CString& strUrl, const CString& strPath, HttpProg
     return 0;
 }
 } // namespace
+
+CString UrlForLog(const CString& strUrl)
+{
+    int n = strUrl.Find(L'?');
+    return n >= 0 ? strUrl.Left(n) : strUrl;
+}
 
 int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply, int nVerb)
 {

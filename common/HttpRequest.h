@@ -14,11 +14,14 @@
 //   3     WinINet opened no request (logged), or the verb is unknown
 //   4     the status cannot be read
 //   7     the body is larger than HTTP_MAX_BODY (or no memory for it)
-//   10    the body yields no text: a gzip body that does not inflate (its
-//         bytes are never passed on; the reply text is left as it was)
+//   10    the body yields no text: a gzip or deflate body that does not
+//         inflate, or a Content-Encoding we cannot undo (its bytes are never
+//         passed on; the reply text is left as it was)
 //   -1    the network failed (refused, reset, timed out, closed without a
-//         reply); one log line "网络访问失败<URL without query> <message>",
-//         the message being the system's text for the WinINet error
+//         reply or before the Content-Length was read, or the body still
+//         arriving 4 time-outs after it began); one log line
+//         "网络访问失败<URL without query> <message>", the message being the
+//         system's text for the WinINet error
 //   -2    any other failure inside
 // Results of HttpGet: 0, an HTTP status other than 200 (nothing read, 400
 //   included), 1 (URL or connection), 2 (status unreadable), 4 (body too
@@ -28,7 +31,8 @@
 //   created), 6 (fewer bytes arrived than Content-Length announced), 8 (a
 //   write to the file failed), -1, -2, or the callback's non-zero answer.
 //   The partly written file stays in place after a failure.
-// A body without Content-Length (chunked) is read to its end.
+// A body without Content-Length (chunked) is read to its end. Nothing is
+// read from or written to the WinINet cache.
 #pragma once
 
 #include "mfc/Afx.h"
@@ -65,6 +69,10 @@ int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply);
 int HttpGetWithTimeout(const CString& strUrl, const CString& strHeader, CString& strReply, int nTimeoutMs);
 int HttpDownloadFile(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress,
                      void* pParam);
+
+// An address as it may be logged: without its query, which carries ciphers,
+// tokens and keys.
+CString UrlForLog(const CString& strUrl);
 
 // Test seam: the time-out of later calls in milliseconds; 0 restores
 // HTTP_DEFAULT_TIMEOUT_MS.

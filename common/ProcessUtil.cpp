@@ -32,38 +32,14 @@ CString ProcessFolderLower(HANDLE hProcess)
     return FullFolderLower(str.Left(nSlash + 1));
 }
 
-// pDir null: any folder.
 int KillClientCopies(const CString* pDir)
 {
-    CString strDir = pDir ? FullFolderLower(*pDir) : CString();
-    CString strName(g_strClientExeName);
-    strName.MakeLower();
-    DWORD dwSelf = ::GetCurrentProcessId();
-
-    HANDLE hSnap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (hSnap == INVALID_HANDLE_VALUE)
-        return 0;
-    PROCESSENTRY32W pe = {};
-    pe.dwSize = sizeof(pe);
-    for (BOOL bMore = ::Process32FirstW(hSnap, &pe); bMore; bMore = ::Process32NextW(hSnap, &pe))
+    for (HANDLE hProcess : OpenClientProcesses(pDir, PROCESS_TERMINATE | SYNCHRONIZE))
     {
-        if (pe.th32ProcessID == dwSelf)
-            continue;
-        CString strExe(pe.szExeFile);
-        if (strExe.MakeLower() != strName)
-            continue;
-        DWORD dwAccess = PROCESS_TERMINATE | SYNCHRONIZE | (pDir ? PROCESS_QUERY_LIMITED_INFORMATION : 0);
-        HANDLE hProcess = ::OpenProcess(dwAccess, FALSE, pe.th32ProcessID);
-        if (!hProcess)
-            continue;
-        if (!pDir || ProcessFolderLower(hProcess) == strDir)
-        {
-            if (::TerminateProcess(hProcess, 0))
-                ::WaitForSingleObject(hProcess, g_dwExitWaitMs);
-        }
+        if (::TerminateProcess(hProcess, 0))
+            ::WaitForSingleObject(hProcess, g_dwExitWaitMs);
         ::CloseHandle(hProcess);
     }
-    ::CloseHandle(hSnap);
     return 0;
 }
 } // namespace
@@ -76,4 +52,32 @@ int KillOtherInstances()
 int KillOtherInstancesInDir(const CString& strDir)
 {
     return KillClientCopies(&strDir);
+}
+
+std::vector<HANDLE> OpenClientProcesses(const CString* pDir, DWORD dwAccess)
+{
+    std::vector<HANDLE> handles;
+    CString strDir = pDir ? FullFolderLower(*pDir) : CString();
+    if (pDir)
+        dwAccess |= PROCESS_QUERY_LIMITED_INFORMATION;
+    const DWORD dwSelf = ::GetCurrentProcessId();
+    HANDLE hSnap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return handles;
+    PROCESSENTRY32W pe = {};
+    pe.dwSize = sizeof(pe);
+    for (BOOL bMore = ::Process32FirstW(hSnap, &pe); bMore; bMore = ::Process32NextW(hSnap, &pe))
+    {
+        if (pe.th32ProcessID == dwSelf || _wcsicmp(pe.szExeFile, g_strClientExeName) != 0)
+            continue;
+        HANDLE hProcess = ::OpenProcess(dwAccess, FALSE, pe.th32ProcessID);
+        if (!hProcess)
+            continue;
+        if (!pDir || ProcessFolderLower(hProcess) == strDir)
+            handles.push_back(hProcess);
+        else
+            ::CloseHandle(hProcess);
+    }
+    ::CloseHandle(hSnap);
+    return handles;
 }

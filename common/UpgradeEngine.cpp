@@ -47,13 +47,6 @@ CString FormatText(const wchar_t* pszFormat, const CString& strArg)
     return str;
 }
 
-// Addresses are logged without their query.
-CString UrlForLog(const CString& strUrl)
-{
-    int n = strUrl.Find(L'?');
-    return n >= 0 ? strUrl.Left(n) : strUrl;
-}
-
 bool EndsWithNoCase(const CString& strText, const wchar_t* pszSuffix)
 {
     int n = (int)wcslen(pszSuffix);
@@ -159,7 +152,7 @@ bool NormaliseUpgradePath(const CString& strPath, CString& strOut)
 
 CUpgradeEngine::CUpgradeEngine()
     : m_strManifestUrl(g_strUpgradeManifestUrl), m_strProgramDir(GetExeDir()),
-      m_pfnKillOthers(KillEveryOtherClient), m_hBackgroundDone(::CreateEventW(nullptr, TRUE, TRUE, nullptr))
+      m_pfnKillOthers(KillEveryOtherClient), m_pfnPostMessage(::PostMessageW), m_hBackgroundDone(::CreateEventW(nullptr, TRUE, TRUE, nullptr))
 {
 }
 
@@ -269,7 +262,7 @@ void CUpgradeEngine::DownloadNormalFiles()
         if (m_bStopRequested)
             return; // the owner is going away: nothing to report
         m_progress.bFailed = 1;
-        PostProgress();
+        PostProgress(true);
         return;
     }
     CCommonData* pData = GetCommonData();
@@ -285,7 +278,7 @@ void CUpgradeEngine::DownloadNormalFiles()
     if (pData)
         pData->WriteConfigInt(L"general", L"Restart", 0);
     m_progress.bFinished = 1;
-    PostProgress();
+    PostProgress(true);
 }
 
 bool CUpgradeEngine::CheckLocalFile(bool bAllFiles, bool bCoreOnly)
@@ -604,9 +597,18 @@ int CUpgradeEngine::OnDownloadProgress(int nReceived, int nTotal, void* pParam, 
     {
         pThis->m_progress.nFileSize = nTotal;
         pThis->m_progress.nReceived = nReceived;
-        pThis->PostProgress();
+        if (pThis->ProgressDue(nReceived, nTotal))
+            pThis->PostProgress();
     }
     return 0;
+}
+
+// The dialog shows the whole percent: a record for every 2 KiB block would
+// only fill its queue.
+bool CUpgradeEngine::ProgressDue(int nReceived, int nTotal) const
+{
+    int nPercent = nTotal > 0 ? (int)((LONGLONG)nReceived * 100 / nTotal) : 0;
+    return nPercent != m_nPostedPercent || ::GetTickCount64() - m_nPostedTick >= UPGRADE_PROGRESS_INTERVAL_MS;
 }
 
 bool CUpgradeEngine::FileMatches(const CString& strPath, const CString& strDigest)
@@ -619,23 +621,31 @@ bool CUpgradeEngine::FileMatches(const CString& strPath, const CString& strDiges
 // One move that either replaces the target or leaves it as it was.
 bool CUpgradeEngine::InstallFile(const CString& strFrom, const CString& strTarget)
 {
-    DWORD dwAttr = ::GetFileAttributesW(strTarget);
-    if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY))
-    {
-        DWORD dwNew = dwAttr & ~(DWORD)FILE_ATTRIBUTE_READONLY;
-        ::SetFileAttributesW(strTarget, dwNew ? dwNew : FILE_ATTRIBUTE_NORMAL);
-    }
-    return ::MoveFileExW(strFrom, strTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    return ReplaceLocalFile(strFrom, strTarget);
 }
 
-void CUpgradeEngine::PostProgress()
+void CUpgradeEngine::PostProgress(bool bFinal)
 {
     HWND hWnd = m_hNotifyWnd;
     if (!hWnd)
         return;
-    UpgradeProgressInfo* pCopy = new UpgradeProgressInfo(m_progress);
-    if (!::PostMessageW(hWnd, WM_UPGRADE_PROGRESS, (WPARAM)pCopy, 0))
+    const UpgradeProgressInfo& p = m_progress;
+    for (;;)
+    {
+        UpgradeProgressInfo* pCopy = new UpgradeProgressInfo(p);
+        if (m_pfnPostMessage(hWnd, WM_UPGRADE_PROGRESS, (WPARAM)pCopy, 0))
+        {
+            m_nPostedPercent = p.nFileSize > 0 ? (int)((LONGLONG)p.nReceived * 100 / p.nFileSize) : 0;
+            m_nPostedTick = ::GetTickCount64();
+            return;
+        }
         delete pCopy;
+        // A full queue empties as the dialog reads it; without the last
+        // record the dialog would wait for ever.
+        if (!bFinal || !::IsWindow(hWnd) || m_bStopRequested)
+            return;
+        ::Sleep(20);
+    }
 }
 
 void CUpgradeEngine::PostVersion(const CString& strMainVersion)

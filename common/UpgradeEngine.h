@@ -29,6 +29,9 @@
 //                        Only from the background thread when an owner is
 //                        set; otherwise the engine shows the box itself.
 // When a post fails (window gone) the engine frees what it posted.
+// Download progress is posted when the whole percent of the file moves, or
+// at most every 100 ms, never per block; the last record (finished or
+// failed) is posted again until it is taken or the window is gone.
 //
 // A downloaded file is installed only when its MD5 equals the manifest's
 // digest, by one move that keeps the old file when it fails; manifest paths
@@ -86,6 +89,12 @@ enum
 };
 typedef void (*KV_UPGRADE_FILE_PROC)(int nEvent, const CString& strRelPath, const wchar_t* pszReason,
                                      void* pParam);
+// How the engine posts its progress records (PostMessageW; tests replace it).
+typedef BOOL(WINAPI* KV_POST_MESSAGE_PROC)(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+
+// At most one progress record per this many milliseconds while the whole
+// percent stands still.
+inline constexpr DWORD UPGRADE_PROGRESS_INTERVAL_MS = 100;
 
 class CUpgradeEngine
 {
@@ -134,17 +143,22 @@ public:
     KV_KILL_OTHERS_PROC m_pfnKillOthers;
     KV_UPGRADE_FILE_PROC m_pfnFileEvent = nullptr; // called on the working thread
     void* m_pFileEventParam = nullptr;
+    KV_POST_MESSAGE_PROC m_pfnPostMessage;
 
 private:
     bool ReadFileEntry(const Json::Value& item, bool bAllFiles, bool bCoreOnly);
     bool FileMatches(const CString& strPath, const CString& strDigest);
     bool InstallFile(const CString& strFrom, const CString& strTarget);
-    void PostProgress();
+    // bFinal: the finished or failed record, which must arrive.
+    void PostProgress(bool bFinal = false);
+    bool ProgressDue(int nReceived, int nTotal) const;
     void PostVersion(const CString& strMainVersion);
     void ShowMessage(const wchar_t* pszText);
     void FileEvent(int nEvent, const CString& strRelPath, const wchar_t* pszReason = L"");
     CString ProgramDir() const;
 
+    int m_nPostedPercent = -1;   // of the last progress record posted
+    ULONGLONG m_nPostedTick = 0; // when it was posted
     std::atomic<DWORD> m_dwBackgroundThreadId{0};
     HANDLE m_hBackgroundDone; // manual-reset; set while no background thread runs
 };

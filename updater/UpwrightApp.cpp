@@ -4,6 +4,7 @@
 #include "updater/UpwrightDlg.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
+#include "common/ExceptionLog.h"
 #include "mfc/MessageBox.h"
 
 #include <commctrl.h>
@@ -41,16 +42,6 @@ bool IsSilentMode()
     ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
     return IsSilentUpgradeCommandLine(::GetCommandLineW(), szPath);
 }
-
-void ReadUpgradeLogSwitch(CCommonData* pData)
-{
-    CString strValue;
-    pData->ReadConfig(L"DevMode", L"UpdataTips", strValue);
-    if (strValue == L"1")
-        pData->m_bUpgradeLog = 1;
-    else if (strValue == L"0")
-        pData->m_bUpgradeLog = 0;
-}
 } // namespace
 
 CUpwrightApp theApp;
@@ -63,6 +54,8 @@ CUpwrightApp::~CUpwrightApp() = default;
 
 BOOL CUpwrightApp::InitInstance()
 {
+    // Exceptions stopped at window procedures and threads go to the log.
+    InstallExceptionLog();
     INITCOMMONCONTROLSEX icc = {};
     icc.dwSize = sizeof(icc);
     icc.dwICC = ICC_WIN95_CLASSES;
@@ -87,7 +80,7 @@ BOOL CUpwrightApp::InitInstance()
     CCommonData* pData = GetCommonData();
     if (pData)
     {
-        ReadUpgradeLogSwitch(pData);
+        pData->ReadSwitch(L"UpdataTips", pData->m_bUpgradeLog);
         LoadLogFileIndex();
     }
 

@@ -1,4 +1,7 @@
-// Entry point of every test program: UTF-8 console, then GoogleTest.
+// Entry point of every test program: UTF-8 console, then GoogleTest; the
+// folders the tests made are removed as each test ends.
+#include "TestUtil.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,6 +18,12 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pInfo)
     fflush(stderr);
     ::ExitProcess(3);
 }
+
+class CTestDirCleaner : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo&) override { RemoveTestDirs(false); }
+    void OnTestProgramEnd(const testing::UnitTest&) override { RemoveTestDirs(true); }
+};
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -23,5 +32,6 @@ int wmain(int argc, wchar_t** argv)
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     ::SetUnhandledExceptionFilter(OnUnhandledException);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new CTestDirCleaner);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,10 @@
 #include "TestUtil.h"
 
-#include <shellapi.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 CString TestEnv(const wchar_t* pszName)
 {
@@ -12,29 +15,119 @@ CString TestEnv(const wchar_t* pszName)
     return CString(buf, (int)n);
 }
 
-CString MakeTestDir(const wchar_t* pszName)
+namespace
 {
-    static std::atomic<int> s_nSeq{0};
+struct TestDirInfo
+{
+    CString strDir;
+    bool bInTest; // made while a test ran: removed when it ends
+};
+std::mutex g_mxTestDirs;
+std::vector<TestDirInfo> g_testDirs;
+
+CString TestRoot()
+{
     wchar_t szTemp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, szTemp);
     CString strRoot(szTemp);
     if (strRoot.Right(1) != L"\\")
         strRoot += L"\\";
-    strRoot += L"kvtest\\";
-    ::CreateDirectoryW(strRoot, nullptr);
+    return strRoot + L"kvtest\\";
+}
+
+bool RemoveTreeOnce(const CString& strDir)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(strDir + L"\\*", &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            CString strName(fd.cFileName);
+            if (strName == L"." || strName == L"..")
+                continue;
+            CString strPath = strDir + L"\\" + strName;
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            {
+                RemoveTreeOnce(strPath);
+                continue;
+            }
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                ::SetFileAttributesW(strPath, FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                ::RemoveDirectoryW(strPath);
+            else
+                ::DeleteFileW(strPath);
+        } while (::FindNextFileW(h, &fd));
+        ::FindClose(h);
+    }
+    ::RemoveDirectoryW(strDir);
+    return ::GetFileAttributesW(strDir) == INVALID_FILE_ATTRIBUTES;
+}
+} // namespace
+
+bool RemoveTestTree(const CString& strDir)
+{
+    CString str(strDir);
+    str.TrimRight(L"\\");
+    if (str.IsEmpty())
+        return false;
+    // A file a thread of the test still holds (a download that is ending)
+    // goes a moment later.
+    for (int i = 0; i < 40; ++i)
+    {
+        if (RemoveTreeOnce(str))
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+}
+
+void RemoveTestDirs(bool bAll)
+{
+    std::vector<TestDirInfo> dirs;
+    {
+        std::lock_guard<std::mutex> lock(g_mxTestDirs);
+        for (auto it = g_testDirs.begin(); it != g_testDirs.end();)
+        {
+            if (bAll || it->bInTest)
+            {
+                dirs.push_back(*it);
+                it = g_testDirs.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+    for (const TestDirInfo& info : dirs)
+        RemoveTestTree(info.strDir);
+    if (bAll)
+        ::RemoveDirectoryW(TestRoot()); // only when no other program's folder is left in it
+}
+
+CString MakeTestDir(const wchar_t* pszName)
+{
+    static std::atomic<int> s_nSeq{0};
+    CString strRoot = TestRoot();
     CString strDir;
     strDir.Format(L"%s%s_%lu_%d\\", strRoot.GetString(), pszName, ::GetCurrentProcessId(), ++s_nSeq);
     // Start empty: remove what an earlier run with the same id left.
-    SHFILEOPSTRUCTW op = {};
-    CString strFrom = strDir.Left(strDir.GetLength() - 1);
-    std::wstring from = strFrom.Str();
-    from.push_back(0);
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    if (::GetFileAttributesW(strFrom) != INVALID_FILE_ATTRIBUTES)
-        ::SHFileOperationW(&op);
-    ::CreateDirectoryW(strDir, nullptr);
+    if (::GetFileAttributesW(strDir) != INVALID_FILE_ATTRIBUTES)
+        RemoveTestTree(strDir);
+    // Another test program removes the shared root when it ends and finds it
+    // empty: make it again until our folder stands in it.
+    for (int i = 0; i < 10; ++i)
+    {
+        ::CreateDirectoryW(strRoot, nullptr);
+        if (::CreateDirectoryW(strDir, nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+            break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_mxTestDirs);
+        g_testDirs.push_back({strDir, testing::UnitTest::GetInstance()->current_test_info() != nullptr});
+    }
     return strDir;
 }
 

@@ -5,8 +5,17 @@
 
 #include <string>
 
-// A new empty folder under the build's tmp folder, ending in "\".
+// A new empty folder "kvtest\<name>_<pid>_<n>\" under the temporary folder
+// (the Wine prefix's), ending in "\". It is removed with everything in it
+// when the test that made it ends (a folder made outside a test: when the
+// test program ends).
 CString MakeTestDir(const wchar_t* pszName);
+// Removes a folder and everything below it, read-only files included; a
+// file still open is retried for a moment. True when nothing is left.
+bool RemoveTestTree(const CString& strDir);
+// Removes the folders MakeTestDir made: those of the test now ending, or
+// with bAll every one (the test program's end). TestMain calls it.
+void RemoveTestDirs(bool bAll);
 bool WriteFileBytes(const CString& strPath, const std::string& bytes);
 std::string ReadFileBytes(const CString& strPath);
 bool FileExists(const CString& strPath);

@@ -1,6 +1,7 @@
 // kvdriver: drives the common services from a console, for people and tests.
 #include "tools/driver/DriverCommand.h"
 #include "common/CommonData.h"
+#include "common/ExceptionLog.h"
 #include "common/TextConvert.h"
 
 #include <vector>
@@ -91,6 +92,7 @@ CString CDriverArgs::Get(const wchar_t* pszName, const wchar_t* pszDefault) cons
 int wmain(int argc, wchar_t** argv)
 {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    InstallExceptionLog();
     if (argc < 2)
     {
         PrintDriverUsage();

@@ -337,6 +337,11 @@ CSize CKVGridCellBase::MeasureCell(CDC* pDC)
     return size;
 }
 
+COLORREF TwoColourPrintColor(COLORREF crText)
+{
+    return RGB((int)(GetRValue(crText) * 0.30), (int)(GetGValue(crText) * 0.59), (int)(GetBValue(crText) * 0.11));
+}
+
 BOOL CKVGridCellBase::PrintCell(CDC* pDC, int /*nRow*/, int /*nCol*/, CRect rect)
 {
     CKVGridCtrl* pGrid = GetGrid();
@@ -367,11 +372,7 @@ BOOL CKVGridCellBase::PrintCell(CDC* pDC, int /*nRow*/, int /*nCol*/, CRect rect
         if (crBack == CLR_DEFAULT)
         {
             if (pDC->GetDeviceCaps(NUMCOLORS) == 2)
-            {
-                int nGrey = (int)(GetRValue(crText) * 0.30) + (int)(GetGValue(crText) * 0.59) +
-                            (int)(GetBValue(crText) * 0.11);
-                crText = RGB(nGrey, nGrey, nGrey);
-            }
+                crText = TwoColourPrintColor(crText);
         }
         else
         {

@@ -92,3 +92,7 @@ protected:
 
     DWORD m_nState = 0;
 };
+
+// The text colour of an unshaded cell printed on a two-colour device: red,
+// green and blue scaled by 0.30, 0.59 and 0.11, each part truncated.
+COLORREF TwoColourPrintColor(COLORREF crText);

@@ -296,6 +296,8 @@ protected:
     void CancelSizing();
     // Moves the scrolling area's pixels by a line step and invalidates what comes in.
     void ScrollArea(int dx, int dy, const CRect& rcScroll);
+    // The scroll-bar requests of either bar (SB_HORZ, SB_VERT).
+    void OnScrollBar(int nBar, UINT nSBCode);
     void InvertTrackerBand(int nPos, BOOL bColumn);
     // The rows and columns of the print page p (from 1).
     void FindPrintStart(UINT nPage);

@@ -128,10 +128,14 @@ void CKVGridCtrl::OnEditCut()
     CKVGridDataSource* pSource = CopySelectionToDataSource();
     if (!pSource)
         return;
-    if (pSource->SetClipboard())
+    // Another program may hold the clipboard open: then the text stays in
+    // the cells, or it would be lost.
+    BOOL bTaken = pSource->SetClipboard();
+    if (bTaken)
         KvSetGridClipboard(this, pSource);
     pSource->Release();
-    ClearSelectedText();
+    if (bTaken)
+        ClearSelectedText();
 }
 
 void CKVGridCtrl::OnEditPaste()
@@ -209,6 +213,9 @@ BOOL CKVGridCtrl::PasteText(int nRow, int nCol, const CString& strText, BOOL bSe
     int nLastRow = -1, nLastCol = -1;
     int nLine = 0;
     int nStart = 0;
+    // Our copy joins cells with tabs: then a comma is part of a text ("1,200",
+    // "北京,朝阳"). Only text without any tab is cut at commas.
+    const bool bCommas = strText.Find(L'\t') < 0;
     while (nStart <= strText.GetLength())
     {
         int nEnd = strText.Find(L'\n', nStart);
@@ -224,7 +231,8 @@ BOOL CKVGridCtrl::PasteText(int nRow, int nCol, const CString& strText, BOOL bSe
             ++row;
             ++nLine;
         }
-        strLine.TrimRight(L"\r");
+        // A "\r" before the "\n" stays with the line: a line of "\r" alone
+        // pastes an empty text, and each field is trimmed of it below.
         if (!strLine.IsEmpty())
         {
             int nField = 0;
@@ -232,7 +240,7 @@ BOOL CKVGridCtrl::PasteText(int nRow, int nCol, const CString& strText, BOOL bSe
             while (nPos < strLine.GetLength())
             {
                 int nSep = nPos;
-                while (nSep < strLine.GetLength() && strLine[nSep] != L'\t' && strLine[nSep] != L',')
+                while (nSep < strLine.GetLength() && strLine[nSep] != L'\t' && !(bCommas && strLine[nSep] == L','))
                     ++nSep;
                 CString strField = strLine.Mid(nPos, nSep - nPos);
                 nPos = nSep + 1;

@@ -24,138 +24,77 @@ void CKVGridCtrl::ScrollArea(int dx, int dy, const CRect& rcScroll)
 
 void CKVGridCtrl::OnHScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* /*pScrollBar*/)
 {
-    StopEditing();
-    m_wndTitleTip.Hide();
-    int nPos = GetScrollPosition(SB_HORZ);
-    CCellID topLeft = GetFirstVisibleCell();
-    CRect rcScroll;
-    GetClientRect(&rcScroll);
-    rcScroll.left = GetFixedColumnWidth();
-    int nFixedWidth = GetFixedColumnWidth();
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    switch (nSBCode)
-    {
-    case SB_LINERIGHT:
-        if (nPos < m_nHorzScrollMax)
-        {
-            int col = topLeft.col;
-            while (col < m_nCols - 1 && GetColumnWidth(col) < 1)
-                col++;
-            SetScrollPosition(SB_HORZ, nPos + GetColumnWidth(col));
-            if (GetScrollPosition(SB_HORZ) != nPos)
-                ScrollArea(nPos - GetScrollPosition(SB_HORZ), 0, rcScroll);
-        }
-        break;
-    case SB_LINELEFT:
-        if (nPos > 0 && topLeft.col > m_nFixedCols)
-        {
-            int col = topLeft.col - 1;
-            while (col > m_nFixedCols && GetColumnWidth(col) < 1)
-                col--;
-            int nNew = nPos - GetColumnWidth(col);
-            SetScrollPosition(SB_HORZ, nNew < 0 ? 0 : nNew);
-            ScrollArea(nPos - GetScrollPosition(SB_HORZ), 0, rcScroll);
-        }
-        break;
-    case SB_PAGERIGHT:
-        if (nPos < m_nHorzScrollMax)
-        {
-            int nNew = nPos + rcClient.Width() - nFixedWidth;
-            SetScrollPosition(SB_HORZ, nNew > m_nHorzScrollMax ? m_nHorzScrollMax : nNew);
-            InvalidateRect(&rcScroll);
-        }
-        break;
-    case SB_PAGELEFT:
-        if (nPos > 0)
-        {
-            int nNew = nPos - rcClient.Width() + nFixedWidth;
-            SetScrollPosition(SB_HORZ, nNew < 0 ? 0 : nNew);
-            InvalidateRect(&rcScroll);
-        }
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-        SCROLLINFO si = {};
-        si.cbSize = sizeof(si);
-        si.fMask = SIF_TRACKPOS;
-        ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
-        SetScrollPosition(SB_HORZ, si.nTrackPos);
-        m_idTopLeft = CCellID(-1, -1);
-        CCellID newTopLeft = GetFirstVisibleCell();
-        if (newTopLeft != topLeft)
-            InvalidateRect(&rcScroll);
-        break;
-    }
-    case SB_LEFT:
-        if (nPos > 0)
-        {
-            SetScrollPosition(SB_HORZ, 0);
-            Invalidate();
-        }
-        break;
-    case SB_RIGHT:
-        if (nPos < m_nHorzScrollMax)
-        {
-            SetScrollPosition(SB_HORZ, m_nHorzScrollMax);
-            Invalidate();
-        }
-        break;
-    default:
-        break;
-    }
-    m_idTopLeft = CCellID(-1, -1);
+    OnScrollBar(SB_HORZ, nSBCode);
 }
 
 void CKVGridCtrl::OnVScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* /*pScrollBar*/)
 {
+    OnScrollBar(SB_VERT, nSBCode);
+}
+
+// Both bars in one body: the line, page and end codes have the same numbers
+// for either (SB_LINEUP is SB_LINELEFT, SB_BOTTOM is SB_RIGHT, ...); nBar
+// chooses rows or columns.
+void CKVGridCtrl::OnScrollBar(int nBar, UINT nSBCode)
+{
+    const bool bVert = nBar == SB_VERT;
     StopEditing();
     m_wndTitleTip.Hide();
-    int nPos = GetScrollPosition(SB_VERT);
+    int nPos = GetScrollPosition(nBar);
     CCellID topLeft = GetFirstVisibleCell();
-    CRect rcScroll;
-    GetClientRect(&rcScroll);
-    rcScroll.top = GetFixedRowHeight();
-    int nFixedHeight = GetFixedRowHeight();
+    const int nFixed = bVert ? GetFixedRowHeight() : GetFixedColumnWidth();
     CRect rcClient;
     GetClientRect(&rcClient);
+    CRect rcScroll(rcClient);
+    (bVert ? rcScroll.top : rcScroll.left) = nFixed;
+    const int nMax = bVert ? m_nVertScrollMax : m_nHorzScrollMax;
+    const int nCount = bVert ? m_nRows : m_nCols;
+    const int nFixedCount = bVert ? m_nFixedRows : m_nFixedCols;
+    const int nTop = bVert ? topLeft.row : topLeft.col;
+    const int nPage = (bVert ? rcClient.Height() : rcClient.Width()) - nFixed;
+    auto extent = [this, bVert](int n) { return bVert ? GetRowHeight(n) : GetColumnWidth(n); };
+    // Moves the pixels that stay by the change of the position.
+    auto scrollBy = [this, bVert, nBar, nPos, &rcScroll]() {
+        int nDelta = nPos - GetScrollPosition(nBar);
+        ScrollArea(bVert ? 0 : nDelta, bVert ? nDelta : 0, rcScroll);
+    };
     switch (nSBCode)
     {
     case SB_LINEDOWN:
-        if (nPos < m_nVertScrollMax)
+        if (nPos < nMax)
         {
-            int row = topLeft.row;
-            while (row < m_nRows - 1 && GetRowHeight(row) < 1)
-                row++;
-            SetScrollPosition(SB_VERT, nPos + GetRowHeight(row));
-            if (GetScrollPosition(SB_VERT) != nPos)
-                ScrollArea(0, nPos - GetScrollPosition(SB_VERT), rcScroll);
+            int n = nTop;
+            while (n < nCount - 1 && extent(n) < 1)
+                n++;
+            SetScrollPosition(nBar, nPos + extent(n));
+            if (GetScrollPosition(nBar) != nPos)
+                scrollBy();
         }
         break;
     case SB_LINEUP:
-        if (nPos > 0 && topLeft.row > m_nFixedRows)
+        if (nPos > 0 && nTop > nFixedCount)
         {
-            int row = topLeft.row - 1;
-            while (row > m_nFixedRows && GetRowHeight(row) < 1)
-                row--;
-            int nNew = nPos - GetRowHeight(row);
-            SetScrollPosition(SB_VERT, nNew < 0 ? 0 : nNew);
-            ScrollArea(0, nPos - GetScrollPosition(SB_VERT), rcScroll);
+            int n = nTop - 1;
+            while (n > nFixedCount && extent(n) < 1)
+                n--;
+            int nNew = nPos - extent(n);
+            SetScrollPosition(nBar, nNew < 0 ? 0 : nNew);
+            scrollBy();
         }
         break;
     case SB_PAGEDOWN:
-        if (nPos < m_nVertScrollMax)
+        if (nPos < nMax)
         {
-            int nNew = nPos + rcClient.Height() - nFixedHeight;
-            SetScrollPosition(SB_VERT, nNew > m_nVertScrollMax ? m_nVertScrollMax : nNew);
+            int nNew = nPos + nPage;
+            SetScrollPosition(nBar, nNew > nMax ? nMax : nNew);
             InvalidateRect(&rcScroll);
         }
         break;
     case SB_PAGEUP:
         if (nPos > 0)
         {
-            int nNew = nPos - rcClient.Height() + nFixedHeight;
-            SetScrollPosition(SB_VERT, nNew < 0 ? 0 : nNew);
+            int nNew = nPos - nPage;
+            SetScrollPosition(nBar, nNew < 0 ? 0 : nNew);
             InvalidateRect(&rcScroll);
         }
         break;
@@ -164,8 +103,8 @@ void CKVGridCtrl::OnVScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* /*pScrollBa
         SCROLLINFO si = {};
         si.cbSize = sizeof(si);
         si.fMask = SIF_TRACKPOS;
-        ::GetScrollInfo(m_hWnd, SB_VERT, &si);
-        SetScrollPosition(SB_VERT, si.nTrackPos);
+        ::GetScrollInfo(m_hWnd, nBar, &si);
+        SetScrollPosition(nBar, si.nTrackPos);
         m_idTopLeft = CCellID(-1, -1);
         CCellID newTopLeft = GetFirstVisibleCell();
         if (newTopLeft != topLeft)
@@ -175,14 +114,14 @@ void CKVGridCtrl::OnVScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* /*pScrollBa
     case SB_TOP:
         if (nPos > 0)
         {
-            SetScrollPosition(SB_VERT, 0);
+            SetScrollPosition(nBar, 0);
             Invalidate();
         }
         break;
     case SB_BOTTOM:
-        if (nPos < m_nVertScrollMax)
+        if (nPos < nMax)
         {
-            SetScrollPosition(SB_VERT, m_nVertScrollMax);
+            SetScrollPosition(nBar, nMax);
             Invalidate();
         }
         break;

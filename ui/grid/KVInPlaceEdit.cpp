@@ -144,10 +144,11 @@ void CKVInPlaceEdit::CloseEditor()
     HWND hTarget = m_hWndOwner ? m_hWndOwner : ::GetParent(hWnd);
     if (hTarget)
         ::SendMessageW(hTarget, WM_NOTIFY, info.hdr.idFrom, (LPARAM)&info);
-    g_bClosing = false;
-    // Destroying the window deletes this object.
+    // Destroying the window deletes this object; its focus change comes back
+    // here and must find the guard still set.
     if (::IsWindow(hWnd))
         ::SendMessageW(hWnd, WM_CLOSE, 0, 0);
+    g_bClosing = false;
 }
 
 void CKVInPlaceEdit::PostNcDestroy()

@@ -5,6 +5,7 @@
 #include "ui/grid/KVGridDataSource.h"
 
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -91,9 +92,18 @@ TEST_F(GridTest, PasteParsing)
         const wchar_t* pszText;
         std::vector<std::pair<CCellID, const wchar_t*>> cells;
     } cases[] = {
-        {L"a,b\r\nc\td",
+        // Without a tab anywhere, commas separate.
+        {L"a,b\r\nc,d",
          {{CCellID(1, 1), L"a"}, {CCellID(1, 2), L"b"}, {CCellID(2, 1), L"c"}, {CCellID(2, 2), L"d"}}},
+        // With a tab (as our copy writes), a comma belongs to its text.
+        {L"a,b\r\nc\td",
+         {{CCellID(1, 1), L"a,b"}, {CCellID(1, 2), L"r1c2"}, {CCellID(2, 1), L"c"}, {CCellID(2, 2), L"d"}}},
+        {L"1,200\t北京,朝阳", {{CCellID(1, 1), L"1,200"}, {CCellID(1, 2), L"北京,朝阳"}, {CCellID(1, 3), L"r1c3"}}},
         {L" p ,,q,\n", {{CCellID(1, 1), L"p"}, {CCellID(1, 2), L""}, {CCellID(1, 3), L"q"}}},
+        // A line of "\r" alone pastes an empty text into the start column; a
+        // copied row's empty last cell ("p\t\r\n") arrives empty.
+        {L"x\r\n\r\ny", {{CCellID(1, 1), L"x"}, {CCellID(2, 1), L""}, {CCellID(3, 1), L"y"}}},
+        {L"p\t\r\nq\tz", {{CCellID(1, 1), L"p"}, {CCellID(1, 2), L""}, {CCellID(2, 1), L"q"}, {CCellID(2, 2), L"z"}}},
         {L"1\n\n3", {{CCellID(1, 1), L"1"}, {CCellID(2, 1), L"r2c1"}, {CCellID(3, 1), L"3"}}},
         {L"w,x,y,z", {{CCellID(1, 1), L"w"}, {CCellID(1, 3), L"y"}}}, // z falls outside
     };
@@ -156,7 +166,7 @@ TEST(GridDataSource, TextReadIsBoundedByTheBlock)
 TEST_F(GridTest, PasteFromClipboard)
 {
     MakeNormal(4, 3);
-    const char text[] = "\xC4\xCF\xBE\xA9,z\r\n1\t2"; // 南京,z / 1 2
+    const char text[] = "\xC4\xCF\xBE\xA9,z\r\n1,2"; // 南京,z / 1,2
     HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
     memcpy(::GlobalLock(h), text, sizeof(text));
     ::GlobalUnlock(h);
@@ -221,4 +231,69 @@ TEST_F(GridTest, ForeignDropPastesTextAndHighlightsTarget)
     EXPECT_EQ((DWORD)DROPEFFECT_NONE, m_pGrid->OnDragEnter(pSource, 0, pt));
     EXPECT_FALSE(m_pGrid->OnDrop(pSource, DROPEFFECT_MOVE, pt));
     pSource->Release();
+}
+
+namespace
+{
+// Another program holding the clipboard open, on a thread of its own.
+class CClipboardHolder
+{
+public:
+    CClipboardHolder()
+    {
+        m_hOpen = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_hRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_thread = std::thread([this]() {
+            m_bOpen = ::OpenClipboard(nullptr) != FALSE;
+            ::SetEvent(m_hOpen);
+            ::WaitForSingleObject(m_hRelease, 10000);
+            if (m_bOpen)
+                ::CloseClipboard();
+        });
+        ::WaitForSingleObject(m_hOpen, 5000);
+    }
+    ~CClipboardHolder()
+    {
+        ::SetEvent(m_hRelease);
+        m_thread.join();
+        ::CloseHandle(m_hOpen);
+        ::CloseHandle(m_hRelease);
+    }
+    bool m_bOpen = false;
+
+private:
+    HANDLE m_hOpen, m_hRelease;
+    std::thread m_thread;
+};
+} // namespace
+
+// Cut empties the cells only once the clipboard took their text.
+TEST_F(GridTest, CutKeepsTheTextWhenTheClipboardIsBusy)
+{
+    MakeNormal(4, 3);
+    m_pGrid->SetCellText(1, 1, L"1,200");
+    m_pGrid->SetCellText(1, 2, L"北京");
+    m_pGrid->SelectRange(1, 1, 1, 2);
+    ASSERT_TRUE(m_pGrid->CanEditCut());
+    {
+        CClipboardHolder holder;
+        ASSERT_TRUE(holder.m_bOpen);
+        m_pGrid->OnEditCut();
+        EXPECT_STREQ(L"1,200", m_pGrid->GetCellText(1, 1));
+        EXPECT_STREQ(L"北京", m_pGrid->GetCellText(1, 2));
+    }
+    m_pGrid->OnEditCut();
+    EXPECT_STREQ(L"", m_pGrid->GetCellText(1, 1));
+    EXPECT_STREQ(L"", m_pGrid->GetCellText(1, 2));
+    std::string strUnicode = ReadClipboardBytes(CF_UNICODETEXT);
+    std::wstring w = L"1,200\t北京";
+    EXPECT_EQ(std::string((const char*)w.c_str(), w.size() * sizeof(wchar_t)), Cut(strUnicode, w.size() * sizeof(wchar_t)));
+
+    // And back: the comma stays inside its cell.
+    m_pGrid->ClearSelection();
+    m_pGrid->SetFocusCell(2, 1);
+    EXPECT_TRUE(m_pGrid->CanEditPaste());
+    m_pGrid->OnEditPaste();
+    EXPECT_STREQ(L"1,200", m_pGrid->GetCellText(2, 1));
+    EXPECT_STREQ(L"北京", m_pGrid->GetCellText(2, 2));
 }

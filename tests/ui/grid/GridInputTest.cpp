@@ -305,3 +305,30 @@ TEST_F(GridTest, TitleTipShowsOnlyForTextThatDoesNotFit)
     m_pGrid->StopEditing();
     PumpFor(0);
 }
+
+// The grid ends an edit itself (scrolling, a press elsewhere) while the
+// editor has the focus: the focus change of the editor's closing must not end
+// it a second time. With the owner refusing, a second record would be
+// offered (and refused) again.
+TEST_F(GridTest, EditEndedByTheGridSendsOneEndOfEdit)
+{
+    MakeNormal(5, 3, 1, 20, 60);
+    m_pGrid->SetFocus();
+    m_pGrid->SetFocusCell(2, 1);
+    for (LRESULT nAnswer : {(LRESULT)0, (LRESULT)-1})
+    {
+        SCOPED_TRACE(nAnswer);
+        m_parent.m_nEndEditAnswer = nAnswer;
+        m_pGrid->SendMessage(WM_CHAR, nAnswer ? 'r' : 'k', 0);
+        CKVGridCellBase* pCell = m_pGrid->GetCell(2, 1);
+        ASSERT_TRUE(pCell->IsEditing());
+        ASSERT_EQ(::GetFocus(), pCell->GetEditWnd()->m_hWnd);
+        m_parent.m_events.clear();
+        m_pGrid->StopEditing();
+        PumpFor(0);
+        EXPECT_FALSE(pCell->IsEditing());
+        EXPECT_EQ("endedit:2,1", m_parent.Events());
+        EXPECT_STREQ(L"k", m_pGrid->GetCellText(2, 1));
+    }
+    m_parent.m_nEndEditAnswer = 0;
+}

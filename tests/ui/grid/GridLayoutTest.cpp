@@ -197,3 +197,54 @@ TEST_F(GridTest, HiddenHeaderDrawsNoHeader)
     CClientPixels px(m_pGrid->m_hWnd);
     EXPECT_EQ(RGB(240, 240, 200), px.At(30, 2));
 }
+
+// The two bars answer the same requests alike, each in its own unit: a line
+// is the first visible row's height or column's width, a page the client
+// extent less the fixed cells, the ends the range.
+TEST_F(GridTest, BothScrollBarsStepAlike)
+{
+    MakeNormal(60, 30, 1, 20, 60);
+    m_pGrid->SetFixedColumnCount(1);
+    m_pGrid->SetColumnWidth(3, 0); // a hidden column is stepped over
+    m_pGrid->SetRowHeight(3, 0);
+    CRect rcClient;
+    m_pGrid->GetClientRect(&rcClient);
+    for (int nBar : {SB_VERT, SB_HORZ})
+    {
+        SCOPED_TRACE(nBar == SB_VERT ? "vertical" : "horizontal");
+        const UINT nMsg = nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+        const int nLine = nBar == SB_VERT ? 20 : 60;
+        const int nPage = nBar == SB_VERT ? rcClient.Height() - m_pGrid->GetFixedRowHeight()
+                                          : rcClient.Width() - m_pGrid->GetFixedColumnWidth();
+        SCROLLINFO si = {};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_ALL;
+        ASSERT_TRUE(::GetScrollInfo(m_pGrid->m_hWnd, nBar, &si));
+        const int nLast = si.nMax - (int)si.nPage + 1; // the furthest position the bar takes
+        auto pos = [&]() { return m_pGrid->GetScrollPosition(nBar); };
+        auto send = [&](UINT nCode) { m_pGrid->SendMessage(nMsg, nCode); };
+        ASSERT_EQ(0, pos());
+        send(SB_LINEUP);
+        EXPECT_EQ(0, pos()) << "nothing before the start";
+        send(SB_LINEDOWN);
+        EXPECT_EQ(nLine, pos());
+        send(SB_LINEDOWN);
+        EXPECT_EQ(2 * nLine, pos()) << "the hidden one has no extent";
+        send(SB_LINEUP);
+        EXPECT_EQ(nLine, pos());
+        send(SB_PAGEDOWN);
+        EXPECT_EQ(nLine + nPage, pos());
+        send(SB_PAGEUP);
+        EXPECT_EQ(nLine, pos());
+        send(SB_BOTTOM);
+        EXPECT_EQ(nLast, pos());
+        send(SB_LINEDOWN);
+        EXPECT_EQ(nLast, pos());
+        send(SB_PAGEUP);
+        EXPECT_EQ(nLast - nPage, pos());
+        send(SB_TOP);
+        EXPECT_EQ(0, pos());
+        send(SB_PAGEUP);
+        EXPECT_EQ(0, pos());
+    }
+}

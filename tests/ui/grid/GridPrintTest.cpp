@@ -110,3 +110,25 @@ TEST_F(GridTest, TallRowPrintsOnAPageOfItsOwn)
     EXPECT_TRUE(Contains(rec, L"Page 2 of 3"));
     EXPECT_FALSE(Contains(rec, L"r3c0"));
 }
+
+// On a two-colour device an unshaded cell prints its text in
+// RGB(red x 0.30, green x 0.59, blue x 0.11), each part truncated, not in
+// one grey level of their sum. (Wine's memory and metafile DCs report the
+// screen's colour count, so PrintCell's choice of this colour is not reached
+// from here; the colour itself is.)
+TEST(GridPrint, TwoColourDeviceColourScalesEachPart)
+{
+    struct
+    {
+        COLORREF crIn;
+        COLORREF crOut;
+    } cases[] = {
+        {RGB(200, 100, 50), RGB(60, 59, 5)},
+        {RGB(255, 255, 255), RGB(76, 150, 28)},
+        {RGB(0, 0, 0), RGB(0, 0, 0)},
+        {RGB(3, 1, 9), RGB(0, 0, 0)},
+        {RGB(0, 0, 255), RGB(0, 0, 28)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.crOut, TwoColourPrintColor(c.crIn)) << std::hex << c.crIn;
+}

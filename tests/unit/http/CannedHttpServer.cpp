@@ -148,11 +148,13 @@ int CCannedHttpServer::UnusedPort()
     return nPort;
 }
 
-std::string GzipBytes(const std::string& plain)
+namespace
+{
+std::string Compress(const std::string& plain, int nWindowBits)
 {
     z_stream zs;
     std::memset(&zs, 0, sizeof(zs));
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, nWindowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::string();
     std::string out(deflateBound(&zs, (uLong)plain.size()) + 64, '\0');
     zs.next_in = (Bytef*)plain.data();
@@ -163,4 +165,15 @@ std::string GzipBytes(const std::string& plain)
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return nRet == Z_STREAM_END ? out : std::string();
+}
+} // namespace
+
+std::string GzipBytes(const std::string& plain)
+{
+    return Compress(plain, 15 + 16);
+}
+
+std::string DeflateBytes(const std::string& plain, bool bRaw)
+{
+    return Compress(plain, bRaw ? -15 : 15);
 }

@@ -46,3 +46,5 @@ private:
 
 // A gzip stream of the bytes.
 std::string GzipBytes(const std::string& plain);
+// A zlib stream of the bytes, or with bRaw raw deflate data (no header).
+std::string DeflateBytes(const std::string& plain, bool bRaw);

@@ -1,5 +1,6 @@
 // Replies the stand-in service never sends, from a canned loopback server:
-// header case, bodies that do not inflate, bodies past the memory cap.
+// header case, codings, bodies that do not inflate, bodies past the memory
+// cap, bodies cut short.
 #include "HttpFixture.h"
 #include "CannedHttpServer.h"
 #include "common/GzipInflate.h"
@@ -21,24 +22,27 @@ int GetFrom(const CCannedHttpServer& server, CString& strReply)
 {
     return HttpGet(server.Url(L"/x"), CString(), strReply);
 }
+
+// A 200 reply of that coding and body gives the text to both functions.
+void ExpectTextThroughBoth(const char* pszCoding, const std::string& body, const std::string& text)
+{
+    SCOPED_TRACE(pszCoding);
+    CCannedHttpServer server(Reply("200 OK", std::string("Content-Encoding: ") + pszCoding + "\r\n", body));
+    ASSERT_TRUE(server.Start());
+    CString strReply;
+    EXPECT_EQ(SendTo(server, strReply), 0);
+    EXPECT_EQ(U8(strReply), text);
+    strReply.Empty();
+    EXPECT_EQ(GetFrom(server, strReply), 0);
+    EXPECT_EQ(U8(strReply), text);
+}
 } // namespace
 
 TEST_F(CHttpTest, GzipEncodingMatchesWithoutRegardToCase)
 {
     const std::string text = U8(L"{\"Message\":\"货运险限时优惠\"}");
     for (const char* pszCoding : {"GZIP", "Gzip", "gzip"})
-    {
-        SCOPED_TRACE(pszCoding);
-        CCannedHttpServer server(Reply("200 OK", std::string("Content-Encoding: ") + pszCoding + "\r\n",
-                                       GzipBytes(text)));
-        ASSERT_TRUE(server.Start());
-        CString strReply;
-        EXPECT_EQ(SendTo(server, strReply), 0);
-        EXPECT_EQ(U8(strReply), text);
-        strReply.Empty();
-        EXPECT_EQ(GetFrom(server, strReply), 0);
-        EXPECT_EQ(U8(strReply), text);
-    }
+        ExpectTextThroughBoth(pszCoding, GzipBytes(text), text);
 }
 
 // A body that claims gzip but does not inflate gives no text (10), never the
@@ -108,4 +112,74 @@ TEST_F(CHttpTest, EmptyGzipBodyIsEmptySuccess)
     strReply = L"untouched";
     EXPECT_EQ(GetFrom(server, strReply), 0);
     EXPECT_TRUE(strReply.IsEmpty());
+}
+
+// "deflate" comes as a zlib stream or, from some servers, as raw deflate
+// data; either way, and in any letter case, the text arrives whole.
+TEST_F(CHttpTest, DeflateIsInflatedInBothForms)
+{
+    const std::string text = U8(L"{\"Message\":\"北京,朝阳 1,200吨\"}") + std::string(3000, ' ');
+    for (bool bRaw : {false, true})
+    {
+        SCOPED_TRACE(bRaw ? "raw" : "zlib");
+        for (const char* pszCoding : {"deflate", "DEFLATE", "Deflate"})
+            ExpectTextThroughBoth(pszCoding, DeflateBytes(text, bRaw), text);
+    }
+}
+
+// A coding we cannot undo is a failure (10), never its bytes read as text;
+// "identity" is the text as it is.
+TEST_F(CHttpTest, UnknownContentCodingGivesTen)
+{
+    const std::string text = "{\"count\":0}";
+    struct CodingCaseInfo
+    {
+        const char* pszCoding;
+        std::string body;
+        int nResult;
+    } cases[] = {
+        {"br", std::string("\x8b\x05\x80") + text + "\x03", 10},
+        {"compress", text, 10},
+        {"gzip, br", GzipBytes(text), 10},
+        {"deflate", text, 10}, // labelled deflate, but plain
+        {"identity", text, 0},
+        {"deflate, identity", DeflateBytes(text, false), 0},
+    };
+    for (const CodingCaseInfo& c : cases)
+    {
+        SCOPED_TRACE(c.pszCoding);
+        CCannedHttpServer server(Reply("200 OK", std::string("Content-Encoding: ") + c.pszCoding + "\r\n", c.body));
+        ASSERT_TRUE(server.Start());
+        CString strReply = L"untouched";
+        EXPECT_EQ(SendTo(server, strReply), c.nResult);
+        EXPECT_EQ(U8(strReply), c.nResult == 0 ? text : std::string("untouched"));
+        strReply = L"untouched";
+        EXPECT_EQ(GetFrom(server, strReply), c.nResult);
+        EXPECT_EQ(U8(strReply), c.nResult == 0 ? text : std::string("untouched"));
+    }
+}
+
+// The connection ends before the Content-Length was read: a network failure
+// with its log line, whatever the status, and no text.
+TEST_F(CHttpTest, BodyCutBeforeItsLengthIsANetworkFailure)
+{
+    const std::string text = "{\"Message\":\"" + std::string(300, 'x') + "\"}";
+    for (const char* pszStatus : {"200 OK", "400 Bad Request"})
+    {
+        SCOPED_TRACE(pszStatus);
+        std::string full = Reply(pszStatus, "", text);
+        CCannedHttpServer server(full.substr(0, full.size() - 100));
+        ASSERT_TRUE(server.Start());
+        std::vector<CString> before = LogLines();
+        CString strReply = L"untouched";
+        EXPECT_EQ(SendTo(server, strReply), -1);
+        ExpectOneFailureLine(before, server.Url(L"/x"));
+        if (strcmp(pszStatus, "200 OK") == 0)
+        {
+            before = LogLines();
+            EXPECT_EQ(GetFrom(server, strReply), -1);
+            ExpectOneFailureLine(before, server.Url(L"/x"));
+        }
+        EXPECT_EQ(strReply, L"untouched");
+    }
 }

@@ -2,6 +2,7 @@
 // past ten times the input up to the 64 MiB cap.
 #include "CannedHttpServer.h"
 #include "common/GzipInflate.h"
+#include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -129,4 +130,49 @@ TEST(GzipInflateTest, BufferFormFailsWhenTheStreamDoesNotFit)
 
     nLen = (int)plain.size() - 1;
     EXPECT_EQ(GzipInflate((const unsigned char*)gz.data(), (int)gz.size(), (unsigned char*)&buf[0], &nLen), -1);
+}
+
+// The reply readers' decoder: each coding on its own data, any letter case,
+// lists undone from the last coding, and every other coding refused.
+TEST(GzipInflateTest, ContentCodings)
+{
+    const std::string plain = Sample();
+    const std::string gz = GzipBytes(plain), zl = ZlibBytes(plain), raw = RawDeflateBytes(plain);
+    struct CodingCaseInfo
+    {
+        const wchar_t* pszCoding;
+        std::string in;
+        int nResult;
+    } cases[] = {
+        {L"gzip", gz, 0},
+        {L"GZip", gz, 0},
+        {L"x-gzip", gz, 0},
+        {L"deflate", zl, 0},
+        {L" DEFLATE ", raw, 0},
+        {L"deflate", gz, 0}, // a gzip stream labelled deflate is still read
+        {L"gzip", raw, -1},
+        {L"deflate", plain, -1},
+        {L"", plain, 0},
+        {nullptr, plain, 0},
+        {L"identity", plain, 0},
+        {L"deflate, gzip", GzipBytes(zl), 0},
+        {L"gzip, identity", gz, 0},
+        {L"br", plain, -1},
+        {L"compress", plain, -1},
+        {L"gzip, br", gz, -1},
+        {L"gzip;q=1", gz, -1},
+    };
+    for (const CodingCaseInfo& c : cases)
+    {
+        SCOPED_TRACE(c.pszCoding ? U8(c.pszCoding) : std::string("(null)"));
+        std::string out = "stale";
+        EXPECT_EQ(InflateContent(c.pszCoding, (const unsigned char*)c.in.data(), (int)c.in.size(), out), c.nResult);
+        EXPECT_EQ(out, c.nResult == 0 ? plain : std::string());
+    }
+    std::string out = "stale";
+    EXPECT_EQ(InflateContent(L"br", nullptr, 0, out), 0) << "an empty body is empty in any coding";
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(DeflateInflate((const unsigned char*)raw.data(), (int)raw.size(), out), 0);
+    EXPECT_EQ(out, plain);
+    EXPECT_EQ(DeflateInflate((const unsigned char*)zl.data(), (int)zl.size(), out, 100), -1) << "past the cap";
 }

@@ -202,6 +202,15 @@ TEST_F(CHttpTest, InjectedFaults)
         // dropped before the reply, so the reset hits both tries.
         {"reset", [](Json::Value& f) { f["kind"] = "reset"; f["count"] = 2; }, L"", -1, -1, "*", true},
         {"delay", [](Json::Value& f) { f["kind"] = "delay"; f["ms"] = 10000; }, L"", -1, -1, "*", true},
+        // Whatever the request accepts: both forms of deflate are read, a
+        // coding we cannot undo is no text.
+        {"deflate", [](Json::Value& f) { f["kind"] = "encoding"; f["coding"] = "deflate"; }, L"", 0, 0, "=", false},
+        {"raw deflate", [](Json::Value& f) { f["kind"] = "encoding"; f["coding"] = "deflate-raw"; }, L"", 0, 0, "=",
+         false},
+        {"brotli", [](Json::Value& f) { f["kind"] = "encoding"; f["coding"] = "br"; }, L"", 10, 10, "*", false},
+        // A byte every 0.4 s would take half a minute: the body's deadline
+        // (four time-outs) ends the call first.
+        {"trickle", [](Json::Value& f) { f["kind"] = "trickle"; f["ms"] = 400; }, L"", -1, -1, "*", true},
     };
     for (const FaultCaseInfo& c : cases)
     {
@@ -214,9 +223,11 @@ TEST_F(CHttpTest, InjectedFaults)
             ASSERT_TRUE(CFakePlatform::InjectFault(fault));
             std::vector<CString> before = LogLines();
             CString strReply = L"untouched";
+            ULONGLONG nStart = ::GetTickCount64();
             int nResult = bGet ? HttpGet(strGetUrl, c.pszHeader, strReply)
                                : HttpSend(strSendUrl, VerifyBody(), c.pszHeader, strReply, HTTP_VERB_POST);
             EXPECT_EQ(nResult, bGet ? c.nGet : c.nSend);
+            EXPECT_LT(::GetTickCount64() - nStart, 15000u) << "a call ends within its deadline and one time-out";
             std::string strWant = c.pszText;
             if (strWant == "=")
                 EXPECT_EQ(strReply, bGet ? strGetText : strSendText);
@@ -233,29 +244,24 @@ TEST_F(CHttpTest, InjectedFaults)
 }
 
 // The service announces the whole length, sends half and closes the
-// connection: WinINet reports the short body as the end of the data, so the
-// text holds what arrived.
-TEST_F(CHttpTest, TruncatedBodyGivesWhatArrived)
+// connection: a network failure (one log line each), never the half as text.
+TEST_F(CHttpTest, TruncatedBodyIsANetworkFailure)
 {
-    CString strFull;
-    ASSERT_EQ(HttpGet(Url(L"pc/upgrade/upgrade.json"), CString(), strFull), 0);
-    std::string full = U8(strFull);
-
     Json::Value fault;
     fault["kind"] = "truncate";
     fault["count"] = 2;
     ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    const CString strGetUrl = Url(L"pc/upgrade/upgrade.json?key=CUT-SECRET");
+    std::vector<CString> before = LogLines();
     CString strReply = L"untouched";
-    int nGet = HttpGet(Url(L"pc/upgrade/upgrade.json"), CString(), strReply);
-    std::string got = U8(strReply);
-    EXPECT_EQ(nGet, 0);
-    EXPECT_EQ(got, full.substr(0, full.size() / 2));
+    EXPECT_EQ(HttpGet(strGetUrl, CString(), strReply), -1);
+    EXPECT_EQ(strReply, L"untouched");
+    ExpectOneFailureLine(before, strGetUrl);
 
-    strReply = L"untouched";
-    int nSend = HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST);
-    EXPECT_EQ(nSend, 0);
-    EXPECT_FALSE(strReply.IsEmpty());
-    EXPECT_NE(strReply, L"untouched");
+    before = LogLines();
+    EXPECT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST), -1);
+    EXPECT_EQ(strReply, L"untouched");
+    ExpectOneFailureLine(before, Url(L"auth/verify"));
 }
 
 TEST_F(CHttpTest, RefusedPortFailsWithOneLogLineEach)

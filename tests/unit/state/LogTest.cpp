@@ -1,6 +1,10 @@
 #include "StateTestFixture.h"
+#include "common/ExceptionLog.h"
+#include "common/TextConvert.h"
+#include "mfc/WinThread.h"
 
 #include <clocale>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <thread>
@@ -148,4 +152,35 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave)
         nStart = nEnd + 2;
     }
     EXPECT_EQ(seen.size(), expected.size());
+}
+
+namespace
+{
+UINT __cdecl ThrowingThread(LPVOID)
+{
+    throw std::runtime_error("feed parse failed");
+}
+} // namespace
+
+// An exception stopped at a thread's entry leaves a line in the log once the
+// program has installed the hook; without it, nothing at all.
+TEST_F(LogTest, StoppedExceptionsAreLogged)
+{
+    InstallExceptionLog();
+    CWinThread* pThread = AfxBeginThread(ThrowingThread, nullptr, false);
+    ASSERT_NE(pThread, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(pThread->m_hThread, 10000), WAIT_OBJECT_0);
+    DWORD dwThreadId = pThread->m_nThreadID;
+    delete pThread;
+
+    KvReportException(L"window procedure", "unknown exception");
+    KvSetExceptionHook(nullptr);
+    std::string bytes = ReadFileBytes(LogFile(1));
+    CString strLog = CodePageToWide(bytes.data(), (int)bytes.size(), 936);
+    CString strThreadLine;
+    strThreadLine.Format(L"[2015-10-19 09:05:03] 程序异常，位置thread，线程%lu：feed parse failed\r\n", dwThreadId);
+    CString strWindowLine;
+    strWindowLine.Format(L"[2015-10-19 09:05:03] 程序异常，位置window procedure，线程%lu：unknown exception\r\n",
+                         ::GetCurrentThreadId());
+    EXPECT_EQ(strLog, strThreadLine + strWindowLine) << bytes;
 }

@@ -3,6 +3,7 @@
 #include "UpgradeFixture.h"
 #include "common/Messages.h"
 
+#include <atomic>
 #include <memory>
 
 namespace
@@ -119,6 +120,21 @@ std::vector<UpgradeProgressInfo> Starts(const std::vector<RecordedMessage>& all)
             m.progress.nFileSize == 0)
             out.push_back(m.progress);
     return out;
+}
+
+// A queue that is full when the last record comes: each finished or failed
+// record is refused three times before it is taken.
+std::atomic<int> g_nFinalRefusals{0};
+
+BOOL WINAPI PostThroughFullQueue(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    const UpgradeProgressInfo* p = (const UpgradeProgressInfo*)wParam;
+    if (nMsg == WM_UPGRADE_PROGRESS && p && (p->bFinished || p->bFailed) && ++g_nFinalRefusals <= 3)
+    {
+        ::SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return FALSE;
+    }
+    return ::PostMessageW(hWnd, nMsg, wParam, lParam);
 }
 
 class CUpgradeMessagesTest : public CUpgradeTest
@@ -284,5 +300,73 @@ TEST_F(CUpgradeMessagesTest, SilentModeWithOwnerPostsSnapshotsAndNoEnd)
         EXPECT_EQ(m.progress.bFinished, 0);
     EXPECT_EQ(engine.m_progress.strFileName, L"sub\\b.txt");
     EXPECT_EQ(RestartKey(), L"");
+}
+
+// One record per whole percent (or per 100 ms), not one per 2 KiB block:
+// 8 MiB would otherwise post 4096 records.
+TEST_F(CUpgradeMessagesTest, ProgressIsPostedPerPercentNotPerBlock)
+{
+    const int nSize = 8 * 1024 * 1024;
+    SetFlags(R"({"versions":{"MainVersion":"1.50"}})");
+    Serve(L"big.pak", std::string((size_t)nSize, 'p'));
+    Local(L"big.pak", "old");
+    CMessageWindow wnd;
+    CUpgradeEngine engine;
+    ConfigureEngine(engine, UPGRADE_RUN_MODE_UPGRADE_RUN);
+    engine.m_hNotifyWnd = wnd.m_hWnd;
+    int bRestart = 0;
+    ULONGLONG nStart = ::GetTickCount64();
+    EXPECT_EQ(engine.StartUpgrade(&bRestart), 1);
+    ASSERT_TRUE(wnd.PumpUntilDone());
+    ASSERT_TRUE(engine.WaitForBackground(120000));
+    ULONGLONG nElapsed = ::GetTickCount64() - nStart;
+    wnd.Drain();
+
+    std::vector<UpgradeProgressInfo> blocks;
+    for (const RecordedMessage& m : Only(wnd.m_messages, WM_UPGRADE_PROGRESS))
+        if (!m.progress.bFinished && !m.progress.bFailed && m.progress.nReceived > 0)
+            blocks.push_back(m.progress);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_LE(blocks.size(), 101u + (size_t)(nElapsed / UPGRADE_PROGRESS_INTERVAL_MS) + 1)
+        << blocks.size() << " records in " << nElapsed << " ms";
+    EXPECT_EQ(blocks.back().nReceived, nSize) << "the whole file is reported";
+    for (size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_GT(blocks[i].nReceived, blocks[i - 1].nReceived);
+    EXPECT_EQ(wnd.m_messages.back().progress.bFinished, 1);
+    EXPECT_EQ(LocalBytes(L"big.pak").size(), (size_t)nSize);
+}
+
+// The last record is what ends the dialog's wait: it is posted again until
+// the queue takes it, for the finished and for the failed end alike.
+TEST_F(CUpgradeMessagesTest, LastRecordIsNeverDropped)
+{
+    for (bool bFail : {false, true})
+    {
+        SCOPED_TRACE(bFail ? "failed" : "finished");
+        ServeUpdate();
+        if (bFail)
+        {
+            ASSERT_TRUE(CFakePlatform::InjectFault(
+                ParseJson(R"({"kind":"status","status":404,"path":"/pc/upgrade/Kestavon/lib.dll"})")));
+        }
+        g_nFinalRefusals = 0;
+        CMessageWindow wnd;
+        CUpgradeEngine engine;
+        ConfigureEngine(engine, UPGRADE_RUN_MODE_UPGRADE_RUN);
+        engine.m_hNotifyWnd = wnd.m_hWnd;
+        engine.m_pfnPostMessage = PostThroughFullQueue;
+        int bRestart = 0;
+        EXPECT_EQ(engine.StartUpgrade(&bRestart), 1);
+        ASSERT_TRUE(wnd.PumpUntilDone());
+        ASSERT_TRUE(engine.WaitForBackground(120000));
+        wnd.Drain();
+        EXPECT_EQ(g_nFinalRefusals, 4) << "refused three times, taken the fourth";
+        int nEnds = 0;
+        for (const RecordedMessage& m : Only(wnd.m_messages, WM_UPGRADE_PROGRESS))
+            nEnds += (m.progress.bFinished || m.progress.bFailed) ? 1 : 0;
+        EXPECT_EQ(nEnds, 1);
+        EXPECT_EQ(wnd.m_messages.back().progress.bFailed, bFail ? 1 : 0);
+        EXPECT_EQ(wnd.m_messages.back().progress.bFinished, bFail ? 0 : 1);
+    }
 }
 } // namespace

@@ -2,9 +2,12 @@
 // Faults injected by tests: each applies to the next `count` matching requests, then expires.
 
 const KINDS = new Set(['status', 'delay', 'malformed', 'truncate', 'chunked', 'reset', 'wrongtype',
-    'wrongbytes', 'null']);
+    'wrongbytes', 'null', 'encoding', 'trickle']);
+// Content codings the `encoding` fault can apply; any other name labels the body unchanged.
+const CODINGS = new Set(['gzip', 'deflate', 'deflate-raw', 'br']);
 
 const DEFAULT_DELAY_MS = 40000;
+const DEFAULT_TRICKLE_MS = 1000;
 const MALFORMED_BODY = '{"count":3,"items":[{';
 
 class Faults {
@@ -31,12 +34,23 @@ class Faults {
         if (def.kind === 'status' && !(Number.isInteger(def.status) && def.status >= 100 && def.status <= 599)) {
             return 'status needs a numeric "status"';
         }
-        if (def.kind === 'delay' && def.ms !== undefined && !(Number.isFinite(def.ms) && def.ms >= 0)) {
+        if ((def.kind === 'delay' || def.kind === 'trickle') && def.ms !== undefined &&
+            !(Number.isFinite(def.ms) && def.ms >= 0)) {
             return 'ms must be a number';
+        }
+        if (def.kind === 'encoding' && !(typeof def.coding === 'string' && def.coding.length > 0)) {
+            return 'encoding needs a "coding" text';
+        }
+        if (def.kind === 'trickle' && def.bytes !== undefined && !(Number.isInteger(def.bytes) && def.bytes >= 1)) {
+            return 'bytes must be a positive integer';
         }
         const fault = { ...def, id: this.nextId++, count, path: def.path || '' };
         if (fault.kind === 'delay' && fault.ms === undefined) {
             fault.ms = DEFAULT_DELAY_MS;
+        }
+        if (fault.kind === 'trickle') {
+            fault.ms = fault.ms === undefined ? DEFAULT_TRICKLE_MS : fault.ms;
+            fault.bytes = fault.bytes || 1;
         }
         this.pending.push(fault);
         return fault;
@@ -113,4 +127,24 @@ function wrongBytes(buf) {
     return out;
 }
 
-module.exports = { Faults, KINDS, DEFAULT_DELAY_MS, MALFORMED_BODY, wrongShape, wrongBytes };
+// The body encoded as the `encoding` fault asks: { coding (the header's text), body }. "deflate" is
+// a zlib stream, "deflate-raw" raw deflate data labelled "deflate", "gzip" and "br" as named; any
+// other name (a coding the client cannot know) labels the unchanged bytes.
+function encodeBody(body, coding) {
+    const zlib = require('zlib');
+    switch (coding) {
+        case 'gzip':
+            return { coding, body: zlib.gzipSync(body) };
+        case 'deflate':
+            return { coding, body: zlib.deflateSync(body) };
+        case 'deflate-raw':
+            return { coding: 'deflate', body: zlib.deflateRawSync(body) };
+        case 'br':
+            return { coding, body: zlib.brotliCompressSync(body) };
+        default:
+            return { coding, body };
+    }
+}
+
+module.exports = { Faults, KINDS, CODINGS, DEFAULT_DELAY_MS, DEFAULT_TRICKLE_MS, MALFORMED_BODY, wrongShape,
+    wrongBytes, encodeBody };

@@ -8,7 +8,7 @@ const cipher = require('./cipher');
 const { loadAreas } = require('./areas');
 const { OrderFeed } = require('./feed');
 const { Accounts } = require('./accounts');
-const { Faults, MALFORMED_BODY, wrongShape, wrongBytes } = require('./faults');
+const { Faults, MALFORMED_BODY, wrongShape, wrongBytes, encodeBody } = require('./faults');
 const { Recorder } = require('./recorder');
 const { WebHost } = require('./webhost');
 const { ROUTES } = require('./routes');
@@ -127,21 +127,25 @@ function createPlatform(options) {
         return jsonReply(r.status, r.json);
     }
 
-    function encode(req, reply) {
+    function encode(req, reply, fault) {
         const headers = {};
         if (reply.type) {
             headers['Content-Type'] = reply.type;
         }
         let body = reply.body;
-        if (body.length > 0 && /gzip/i.test(req.headers['accept-encoding'] || '')) {
+        if (body.length > 0 && fault && fault.kind === 'encoding') {
+            const out = encodeBody(body, fault.coding);
+            body = out.body;
+            headers['Content-Encoding'] = out.coding;
+        } else if (body.length > 0 && /gzip/i.test(req.headers['accept-encoding'] || '')) {
             body = zlib.gzipSync(body);
             headers['Content-Encoding'] = 'gzip';
         }
         return { status: reply.status, headers, body };
     }
 
-    function write(res, rec, reply, req, mode) {
-        const out = encode(req, reply);
+    function write(res, rec, reply, req, mode, fault) {
+        const out = encode(req, reply, fault);
         if (rec) {
             rec.status = out.status;
         }
@@ -156,6 +160,33 @@ function createPlatform(options) {
         if (mode === 'truncate') {
             const half = Math.floor(out.body.length / 2);
             res.write(out.body.subarray(0, half), () => req.socket.destroy());
+            return;
+        }
+        if (mode === 'trickle') {
+            // fault.bytes every fault.ms, until the body is sent or the client leaves.
+            let at = 0;
+            let t = null;
+            res.once('close', () => {
+                if (t) {
+                    clearTimeout(t);
+                    timers.delete(t);
+                }
+            });
+            const next = () => {
+                t = null;
+                if (res.destroyed || res.writableEnded) {
+                    return;
+                }
+                const piece = out.body.subarray(at, at + fault.bytes);
+                at += piece.length;
+                if (at >= out.body.length) {
+                    res.end(piece);
+                    return;
+                }
+                res.write(piece);
+                t = later(fault.ms, next);
+            };
+            next();
             return;
         }
         res.end(out.body);
@@ -216,7 +247,7 @@ function createPlatform(options) {
             if (fault) {
                 reply = transform(fault, reply);
             }
-            write(res, rec, reply, req, mode);
+            write(res, rec, reply, req, mode, fault);
             log(req.method, req.url, rec.status, fault ? fault.kind : '');
         };
         if (!fault) {
@@ -260,6 +291,7 @@ function createPlatform(options) {
             }
             case 'truncate':
             case 'chunked':
+            case 'trickle':
                 answer(fault.kind);
                 return;
             default:

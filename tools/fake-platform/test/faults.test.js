@@ -190,3 +190,49 @@ test('SIGTERM ends the service cleanly while a reply is held', async () => {
     }
     assert.equal(await other.stop(), 0);
 });
+
+test('encoding: the reply in the coding asked for, whatever the request accepts', async () => {
+    const zlib = require('zlib');
+    const plain = (await search({ Authorization: headers.Authorization })).raw;
+    const cases = [
+        ['deflate', 'deflate', (b) => zlib.inflateSync(b)],
+        ['deflate-raw', 'deflate', (b) => zlib.inflateRawSync(b)],
+        ['gzip', 'gzip', (b) => zlib.gunzipSync(b)],
+        ['br', 'br', (b) => zlib.brotliDecompressSync(b)],
+        ['compress', 'compress', (b) => b],
+    ];
+    for (const [coding, label, undo] of cases) {
+        await fault({ kind: 'encoding', coding, path: '/order/search' });
+        const r = await search({ Authorization: headers.Authorization });
+        assert.equal(r.status, 200, coding);
+        assert.equal(r.headers['content-encoding'], label, coding);
+        assert.equal(Number(r.headers['content-length']), r.raw.length, coding);
+        assert.equal(JSON.parse(undo(r.raw).toString('utf8')).items.length, JSON.parse(plain).items.length, coding);
+    }
+    const bad = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify({ kind: 'encoding' }) });
+    assert.equal(bad.status, 400);
+});
+
+test('trickle: the body a few bytes at a time, and the client may leave', async () => {
+    const whole = await h.request(port, 'GET', '/pc/upgrade/upgrade.json');
+    await fault({ kind: 'trickle', ms: 5, bytes: 64, path: '/pc/upgrade/upgrade.json' });
+    const t0 = Date.now();
+    const slow = await h.request(port, 'GET', '/pc/upgrade/upgrade.json');
+    assert.deepEqual(slow.raw, whole.raw);
+    assert.ok(Date.now() - t0 >= 5 * Math.floor((whole.raw.length - 1) / 64), 'sent in pieces');
+
+    await fault({ kind: 'trickle', ms: 50, path: '/pc/upgrade/upgrade.json' });
+    const got = await new Promise((resolve, reject) => {
+        const req = http.get({ host: '127.0.0.1', port, path: '/pc/upgrade/upgrade.json', agent: false }, (res) => {
+            res.once('data', (d) => { req.destroy(); resolve(d.length); });
+        });
+        req.on('error', () => {});
+        setTimeout(() => reject(new Error('no first byte')), 5000);
+    });
+    assert.equal(got, 1);
+    assert.equal((await search()).status, 200, 'the service goes on serving');
+    for (const def of [{ kind: 'trickle', ms: 'x' }, { kind: 'trickle', bytes: 0 }]) {
+        const r = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify(def) });
+        assert.equal(r.status, 400, JSON.stringify(def));
+    }
+});
