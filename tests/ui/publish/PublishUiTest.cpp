@@ -12,7 +12,6 @@
 #include "ui/DataSelDropDlg.h"
 #include "ui/SelectAreaDlg.h"
 
-#include <shellapi.h>
 
 std::vector<ShownBoxInfo> Publish::s_boxes;
 std::deque<int> Publish::s_answers;
@@ -87,17 +86,6 @@ void CopyFolder(const CString& strFrom, const CString& strTo)
     ::FindClose(h);
 }
 
-void RemoveFolder(const CString& strDir)
-{
-    std::wstring from = strDir.Left(strDir.GetLength() - 1).Str();
-    from.push_back(0);
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
-}
-
 class CPublishEnvironment : public testing::Environment
 {
 public:
@@ -120,7 +108,7 @@ public:
     {
         KvSetMessageBoxHook(nullptr);
         SetExeDirOverride(CString());
-        RemoveFolder(g_strTestDir);
+        RemoveTestTree(g_strTestDir);
     }
 };
 ::testing::Environment* const g_pPublishEnv = ::testing::AddGlobalTestEnvironment(new CPublishEnvironment);
