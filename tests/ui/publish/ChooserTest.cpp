@@ -417,3 +417,65 @@ TEST_F(PublishChooser, TheListScrollsByItsBarAndTheWheel)
     fits.DestroyWindow();
     host.DestroyWindow();
 }
+
+TEST_F(PublishChooser, OnlyTheNewestMatchAndListAreApplied)
+{
+    OpenFrame();
+    CReleaseOrderSettingDlg* f = Form(0);
+    PickArea(f, 1, {L"北京", L"朝阳区"});
+    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
+    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
+    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !f->m_bMatchFailed; }));
+    const int nUsers = f->m_match.match_users_count;
+    // an answer to an older match arrives after the newest one
+    TruckMatchResultInfo* pOld = new TruckMatchResultInfo;
+    pOld->bParsed = true;
+    pOld->match.match_users_count = nUsers + 100;
+    f->PostMessage(WM_MATCH_RESULT, (WPARAM)(f->m_nMatchSequence - 1), (LPARAM)pOld);
+    PumpFor(50);
+    EXPECT_EQ(f->m_match.match_users_count, nUsers);
+    EXPECT_TRUE(f->m_bMatchDone);
+    TruckListResultInfo* pList = new TruckListResultInfo;
+    pList->bParsed = true;
+    pList->nListKind = 1;
+    pList->friends.AddTail(FriendTruckInfo());
+    f->PostMessage(WM_TRUCK_LIST_READY, (WPARAM)(f->m_nListSequence + 5), (LPARAM)pList);
+    PumpFor(50);
+    EXPECT_TRUE(f->m_friendTrucks.IsEmpty()) << "a list nobody asked for";
+    EXPECT_EQ(FindShown<CCarSelDlg>(), nullptr);
+}
+
+TEST_F(PublishChooser, PicturesStillOnTheirWayWhenTheChooserClosesLeaveNoFile)
+{
+    OpenFrame();
+    CReleaseOrderSettingDlg* f = Form(0);
+    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
+    ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
+    PickArea(f, 1, {L"北京", L"朝阳区"});
+    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
+    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
+    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !f->m_bMatchFailed; }));
+    Fault("delay", "/truckpic/", 1500, 5);
+    int nStarted = 0;
+    When([] { return FindShown<CCarSelDlg>() != nullptr; },
+         [&] {
+             nStarted = CAsyncDownloader::GetThreadsInFlight();
+             ::PostMessageW(FindShown<CCarSelDlg>()->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
+         });
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    EXPECT_GE(nStarted, 4) << "the downloads were running when it closed";
+    ASSERT_TRUE(PumpUntil([] { return CAsyncDownloader::GetThreadsInFlight() == 0; }, 15000));
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(PublishTestDir() + L"PhotoTmp\\*", &fd);
+    int nFiles = 0;
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+            nFiles += (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+        while (::FindNextFileW(h, &fd));
+        ::FindClose(h);
+    }
+    EXPECT_EQ(nFiles, 0) << "pictures that came after their card are removed";
+    EXPECT_TRUE(Orders().empty());
+}
