@@ -479,3 +479,44 @@ TEST_F(PublishChooser, PicturesStillOnTheirWayWhenTheChooserClosesLeaveNoFile)
     EXPECT_EQ(nFiles, 0) << "pictures that came after their card are removed";
     EXPECT_TRUE(Orders().empty());
 }
+
+TEST_F(PublishChooser, TheLocalTestModeShowsTheBuiltInTrucks)
+{
+    CCommonData* pData = GetCommonData();
+    pData->m_bLocalMode = 1;
+    for (int nKind : {1, 0})
+    {
+        CCarSelDlg chooser;
+        chooser.m_nListKind = nKind;
+        chooser.m_nFriendCount = 2;
+        chooser.m_nOfficialCount = 10;
+        chooser.m_nOfficialUsable = 8;
+        int nCards = -1;
+        When([] { return FindShown<CCarSelDlg>() != nullptr; },
+             [&] {
+                 CCarSelDlg* p = FindShown<CCarSelDlg>();
+                 nCards = nKind == 1 ? p->m_pFriendList->m_trucks.GetCount() : p->m_pOfficialList->m_trucks.GetCount();
+                 CRect rc;
+                 p->GetWindowRect(&rc);
+                 EXPECT_EQ(rc.Width(), 650);
+                 EXPECT_EQ(rc.Height(), 800);
+                 ::PostMessageW(p->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
+             });
+        EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+        EXPECT_EQ(nCards, nKind == 1 ? 2 : 10);
+        EXPECT_EQ(chooser.m_nChosenId, 0);
+    }
+    pData->m_bLocalMode = 0;
+
+    // the local mode also lets a truck order go without areas (the service refuses it)
+    pData->m_bLocalMode = 1;
+    OpenFrame();
+    CReleaseOrderSettingDlg* f = Form(0);
+    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
+    Click(Item(f, IDC_ROS_SUBMIT));
+    pData->m_bLocalMode = 0;
+    ASSERT_TRUE(WaitForBox(L"请求参数错误"));
+    EXPECT_EQ(s_boxes.back().strCaption, std::wstring(L"下单失败")) << "the refusal's Message";
+    ASSERT_EQ(Orders().size(), 1u);
+    EXPECT_EQ(Orders()[0]["data"]["from_no"].asInt(), 0);
+}
