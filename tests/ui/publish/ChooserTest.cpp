@@ -39,6 +39,20 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !f->m_bMatchFailed; }));
         return f;
     }
+    // A truck order 北京朝阳区 to 广州 for familiar trucks, the source
+    // chosen with the picker's radio button; bMatch waits for a good match.
+    CReleaseOrderSettingDlg* FillFamiliarOrder(bool bMatch = true)
+    {
+        OpenFrame();
+        CReleaseOrderSettingDlg* f = Form(0);
+        Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
+        EXPECT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
+        PickArea(f, 1, {L"北京", L"朝阳区"});
+        PickArea(f, 2, {L"广东", L"广州", L"全广州"});
+        ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
+        EXPECT_TRUE(PumpUntil([&] { return f->m_bMatchDone && (!bMatch || !f->m_bMatchFailed); }));
+        return f;
+    }
     static std::vector<Json::Value> Orders()
     {
         std::vector<Json::Value> out;
@@ -246,14 +260,8 @@ TEST_F(PublishChooser, NoUsableOfficialTruckOffersOutsideTrucks)
 
 TEST_F(PublishChooser, AFamiliarDriverIsChosen)
 {
-    OpenFrame();
-    CReleaseOrderSettingDlg* f = Form(0);
-    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
-    ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
-    PickArea(f, 1, {L"北京", L"朝阳区"});
-    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
-    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && Text(f, IDC_ROS_CAR_COUNT) == L"可用熟车5辆"; }));
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
+    EXPECT_EQ(Text(f, IDC_ROS_CAR_COUNT), CString(L"可用熟车5辆"));
     CString strTitle, strCount, strButton, strTruck;
     int nCards = 0;
     When([] { return FindShown<CCarSelDlg>() != nullptr; },
@@ -289,17 +297,10 @@ TEST_F(PublishChooser, AFamiliarDriverIsChosen)
 
 TEST_F(PublishChooser, NoFamiliarTruckAndAFailedList)
 {
-    OpenFrame();
-    CReleaseOrderSettingDlg* f = Form(0);
-    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
-    ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
     Json::Value settings;
     settings["friends"] = 0;
     Control(settings);
-    PickArea(f, 1, {L"北京", L"朝阳区"});
-    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
-    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !f->m_bMatchFailed; }));
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
     EXPECT_EQ(Text(f, IDC_ROS_CAR_COUNT), CString(L"获取不到可用车辆信息"));
     AnswerQuestionBox(IDCANCEL);
     Click(Item(f, IDC_ROS_SUBMIT));
@@ -337,15 +338,8 @@ TEST_F(PublishChooser, NoFamiliarTruckAndAFailedList)
 
 TEST_F(PublishChooser, AFailedMatchIsShownAndAskedAgainOnSubmit)
 {
-    OpenFrame();
-    CReleaseOrderSettingDlg* f = Form(0);
-    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
-    ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
-    PickArea(f, 1, {L"北京", L"朝阳区"});
-    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
     Fault("status", "/order/truckorders/match", 400);
-    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
-    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone != 0; }));
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder(false);
     EXPECT_TRUE(f->m_bMatchFailed);
     EXPECT_EQ(LastBoxText(), std::wstring(L"{\"Message\":\"服务器繁忙，请稍后再试\"}"));
     EXPECT_EQ(Text(f, IDC_ROS_CAR_COUNT), CString(L"获取不到可用车辆信息")) << "not left on the waiting text";
@@ -420,12 +414,7 @@ TEST_F(PublishChooser, TheListScrollsByItsBarAndTheWheel)
 
 TEST_F(PublishChooser, OnlyTheNewestMatchAndListAreApplied)
 {
-    OpenFrame();
-    CReleaseOrderSettingDlg* f = Form(0);
-    PickArea(f, 1, {L"北京", L"朝阳区"});
-    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
-    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !f->m_bMatchFailed; }));
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
     const int nUsers = f->m_match.match_users_count;
     // an answer to an older match arrives after the newest one
     TruckMatchResultInfo* pOld = new TruckMatchResultInfo;
@@ -447,14 +436,7 @@ TEST_F(PublishChooser, OnlyTheNewestMatchAndListAreApplied)
 
 TEST_F(PublishChooser, PicturesStillOnTheirWayWhenTheChooserClosesLeaveNoFile)
 {
-    OpenFrame();
-    CReleaseOrderSettingDlg* f = Form(0);
-    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
-    ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
-    PickArea(f, 1, {L"北京", L"朝阳区"});
-    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
-    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !f->m_bMatchFailed; }));
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
     Fault("delay", "/truckpic/", 1500, 5);
     int nStarted = 0;
     When([] { return FindShown<CCarSelDlg>() != nullptr; },

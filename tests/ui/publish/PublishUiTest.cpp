@@ -148,6 +148,15 @@ CString PublishTestDir()
     return g_strTestDir;
 }
 
+void SendLeftClick()
+{
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
 // ---- the host window -------------------------------------------------------------------------------
 
 CHostWindow::CHostWindow()
@@ -385,14 +394,15 @@ void Publish::Click(HWND hWnd)
     s_nLast = ::GetTickCount64();
     ::SetCursorPos(pt.x, pt.y);
     PumpFor(10);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    const int nBefore = g_nButtonUps;
-    ::SendInput(2, inputs, sizeof(INPUT));
-    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
+    ClickAtCursor();
     PumpFor(30);
+}
+
+void Publish::ClickAtCursor()
+{
+    const int nBefore = g_nButtonUps;
+    SendLeftClick();
+    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
 }
 
 void Publish::PostClick(HWND hWnd)
@@ -470,13 +480,7 @@ void Publish::ClickDroppedEntry(HWND hCombo, int nIndex)
     ::ClientToScreen(info.hwndList, &pt);
     ::SetCursorPos(pt.x, pt.y);
     PumpFor(20);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    const int nBefore = g_nButtonUps;
-    ::SendInput(2, inputs, sizeof(INPUT));
-    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
+    ClickAtCursor();
     PumpUntil([&] { return !::IsWindowVisible(info.hwndList); }, 2000);
     PumpFor(60);
 }

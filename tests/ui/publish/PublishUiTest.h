@@ -71,6 +71,8 @@ protected:
     // ---- input -----------------------------------------------------------------------------
     // A real click in the middle of the window (through the system's input queue).
     void Click(HWND hWnd);
+    // SendLeftClick, then waits until this thread has taken the button-up.
+    void ClickAtCursor();
     // A click as the window's own messages (for windows a modal loop disabled).
     void PostClick(HWND hWnd);
     // Focuses the control and types the text key by key; each key is pumped.
@@ -132,3 +134,5 @@ WND* FindShown()
 
 // The program folder of the window tests.
 CString PublishTestDir();
+// A left click where the cursor is, through the system's input queue; any thread.
+void SendLeftClick();
