@@ -502,3 +502,50 @@ TEST_F(PublishChooser, TheLocalTestModeShowsTheBuiltInTrucks)
     ASSERT_EQ(Orders().size(), 1u);
     EXPECT_EQ(Orders()[0]["data"]["from_no"].asInt(), 0);
 }
+
+TEST_F(PublishChooser, ADriverWithoutAnIdIsNotPublished)
+{
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
+    When([] { return FindShown<CCarSelDlg>() != nullptr; },
+         [] { FindShown<CCarSelDlg>()->PostMessage(WM_TRUCK_CHOSEN, 0, 0); });
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"选择失败", 10000));
+    EXPECT_TRUE(Orders().empty());
+    EXPECT_EQ(f->m_nForUserId, 0);
+}
+
+TEST_F(PublishChooser, TheCardsAreDrawnAsStrips)
+{
+    GetCommonData()->m_bLocalMode = 1;
+    for (int nKind : {1, 0})
+    {
+        CCarSelDlg chooser;
+        chooser.m_nListKind = nKind;
+        DWORD clrBadge = 0, clrDivider = 0, clrBottom = 0, clrInside = 0, clrSecondDivider = 0;
+        When([] { return FindShown<CCarSelDlg>() != nullptr; },
+             [&] {
+                 CCarSelDlg* p = FindShown<CCarSelDlg>();
+                 CWnd* pCard = nKind == 1 ? p->m_pFriendList->m_trucks.GetHead().card
+                                          : p->m_pOfficialList->m_trucks.GetHead().card;
+                 PumpFor(100);
+                 CCapture cap(pCard->m_hWnd);
+                 CRect rcTruck = ChildRect(::GetDlgItem(pCard->m_hWnd, IDC_CARD_TRUCK));
+                 clrBadge = cap.At(rcTruck.left + 1, rcTruck.top - 2);
+                 clrDivider = cap.At(nKind == 1 ? 500 : 425, 95);
+                 clrSecondDivider = cap.At(525, 95);
+                 clrBottom = cap.At(200, cap.Height() - 1);
+                 clrInside = cap.At(20, 10);
+                 ::PostMessageW(p->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
+             });
+        chooser.DoModal();
+        EXPECT_EQ(clrBadge, 0xccccccu) << nKind;
+        EXPECT_EQ(clrDivider, 0xddddddu) << nKind;
+        if (nKind == 0)
+        {
+            EXPECT_EQ(clrSecondDivider, 0xddddddu);
+        }
+        EXPECT_EQ(clrBottom, 0x999999u) << nKind;
+        EXPECT_EQ(clrInside, 0xffffffu) << nKind;
+    }
+    GetCommonData()->m_bLocalMode = 0;
+}
