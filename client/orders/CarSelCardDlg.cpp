@@ -55,6 +55,26 @@ void CCarSelCardDlg::CreateChooseButton(const wchar_t* pszText, KVARGB clrNormal
     m_pButton->Invalidate(TRUE);
 }
 
+void CCarSelCardDlg::FitToStrip()
+{
+    const int kStrip = 125;
+    CRect rcCard;
+    GetClientRect(&rcCard);
+    const int nHeight = rcCard.Height();
+    if (nHeight <= kStrip)
+        return;
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+    {
+        if (pChild == m_pButton)
+            continue; // placed in pixels already
+        CRect rc;
+        pChild->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        pChild->MoveWindow(rc.left, rc.top * kStrip / nHeight, rc.Width(),
+                           rc.Height() * kStrip / nHeight > 14 ? rc.Height() * kStrip / nHeight : 14);
+    }
+}
+
 void CCarSelCardDlg::StartPicture(const CString& strUrl, int nId)
 {
     m_pDownloader->m_hNotifyWnd = m_hWnd;

@@ -41,6 +41,9 @@ protected:
     // The choice button at (525, 45)-(600, 80) in one fill colour for normal
     // and another for hover.
     void CreateChooseButton(const wchar_t* pszText, KVARGB clrNormal, KVARGB clrHover);
+    // The template's rows squeezed into the 125-pixel strip the list gives a
+    // card, whatever height the dialog font made of the template.
+    void FitToStrip();
     // Fetches the picture into "<PhotoTmp><local time>%d.jpg".
     void StartPicture(const CString& strUrl, int nId);
 

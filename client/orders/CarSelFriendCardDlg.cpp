@@ -24,6 +24,7 @@ BOOL CCarSelFriendCardDlg::OnInitDialog()
     SetDlgItemText(IDC_CARD_TRUCK, m_truck.truck_type + m_truck.truck_length);
     GetDlgItem(IDC_CARD_DISTANCE)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_CARD_ARRIVAL)->ShowWindow(SW_HIDE);
+    FitToStrip();
     StartPicture(m_truck.head_pic, m_truck.id);
     return TRUE;
 }

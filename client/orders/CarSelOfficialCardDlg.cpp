@@ -42,6 +42,7 @@ BOOL CCarSelOfficialCardDlg::OnInitDialog()
     SetDlgItemText(IDC_CARD_STATE, FormatTaskRouteText(m_truck.current_task_from_city, m_truck.current_task_to_city));
     SetDlgItemText(IDC_CARD_DISTANCE, FormatLoadDistanceText(m_truck.to_city, m_truck.to_load_distance));
     SetDlgItemText(IDC_CARD_ARRIVAL, GetArrivalText());
+    FitToStrip();
     StartPicture(m_truck.work_img, m_truck.truck_id);
     return TRUE;
 }

@@ -9,9 +9,12 @@ int OrderTypeForDistance(float fDistance)
     return fDistance > 200 ? 3 : 4;
 }
 
-Json::Value BuildTruckQueryBody(const PublishFormInfo& form, bool bMatch)
+namespace
 {
-    Json::Value body(Json::objectValue);
+// The route, the truck, the loading time and the contact that the truck
+// query and the truck order share.
+void AddTruckFields(Json::Value& body, const PublishFormInfo& form)
+{
     body["from_no"] = form.nFromArea;
     body["to_no"] = form.nToArea;
     body["from_name"] = ToUtf8String(form.strFromPlace);
@@ -25,42 +28,31 @@ Json::Value BuildTruckQueryBody(const PublishFormInfo& form, bool bMatch)
     body["truck_length"] = ToUtf8String(form.strTruckLength);
     body["order_time"] = ToUtf8String(FormatOrderTime(form.loadTime));
     body["km"] = (double)form.fDistance;
-    body["for_user_id"] = 0;
     body["vcoin_count"] = 0;
     body["msg"] = ToUtf8String(form.strMessage);
     body["cargo_type"] = 0;
     body["cargo_amount"] = 0;
     body["voice_duration"] = 0;
+    body["tel"] = ToUtf8String(form.strPhone);
+}
+} // namespace
+
+Json::Value BuildTruckQueryBody(const PublishFormInfo& form, bool bMatch)
+{
+    Json::Value body(Json::objectValue);
+    AddTruckFields(body, form);
+    body["for_user_id"] = 0;
     if (!bMatch)
         body["is_official"] = false;
     body["broadcast_type"] = bMatch ? 1 : 2;
-    body["tel"] = ToUtf8String(form.strPhone);
     return body;
 }
 
 Json::Value BuildTruckOrderBody(const PublishFormInfo& form)
 {
     Json::Value body(Json::objectValue);
-    body["from_no"] = form.nFromArea;
-    body["to_no"] = form.nToArea;
-    body["from_name"] = ToUtf8String(form.strFromPlace);
-    body["to_name"] = ToUtf8String(form.strToPlace);
-    body["from_lon"] = (double)form.fFromLon;
-    body["from_lat"] = (double)form.fFromLat;
-    body["to_lon"] = (double)form.fToLon;
-    body["to_lat"] = (double)form.fToLat;
-    body["order_type"] = OrderTypeForDistance(form.fDistance);
-    body["truck_type"] = ToUtf8String(form.strTruckType);
-    body["truck_length"] = ToUtf8String(form.strTruckLength);
-    body["order_time"] = ToUtf8String(FormatOrderTime(form.loadTime));
+    AddTruckFields(body, form);
     body["broadcast_type"] = 1;
-    body["km"] = (double)form.fDistance;
-    body["vcoin_count"] = 0;
-    body["msg"] = ToUtf8String(form.strMessage);
-    body["cargo_type"] = 0;
-    body["cargo_amount"] = 0;
-    body["voice_duration"] = 0;
-    body["tel"] = ToUtf8String(form.strPhone);
     switch (form.nCarSource)
     {
     case 0:

@@ -57,6 +57,8 @@ const int kLabelGap = 27;       // labels and marks below the row above
 const int kInputGap = 22;       // input controls below the row above
 const int kComboListExtra = 50; // a place box of the detailed-address row counts this more for its list
 const int kMessageHeight = 60;
+const int kCarSourceBoxTop = 361;
+const int kCarSourceBoxHeight = 110;
 
 // The rows of the form, as Relayout stacks them.
 const int g_rowDetail[] = {IDC_ROS_FROM_PLACE_LABEL, IDC_ROS_FROM_PLACE, IDC_ROS_FROM_PLACE_MARK,
@@ -378,16 +380,21 @@ void CReleaseOrderSettingDlg::LayoutTruckOrder()
     nBottom += kInputGap + kMessageHeight;
     const CRect rcNote = ChildRect(this, IDC_ROS_NOTE);
     GetDlgItem(IDC_ROS_NOTE)->MoveWindow(rcNote.left, nBottom + 10, rcNote.Width(), rcNote.Height());
+    nBottom += 10 + rcNote.Height();
 
-    // the box keeps 12 pixels from the form's right edge when the form is narrower
+    // The box keeps 12 pixels from the form's right edge when the form is
+    // narrower, and goes below the note when the detailed-address rows push
+    // the rows down that far.
     CRect rcClient;
     GetClientRect(&rcClient);
-    m_rcCarSourceBox.SetRect(12, 361, rcClient.right - 12 < 495 ? rcClient.right - 12 : 495, 471);
+    const int nBoxTop = nBottom + 8 > kCarSourceBoxTop ? nBottom + 8 : kCarSourceBoxTop;
+    m_rcCarSourceBox.SetRect(12, nBoxTop, rcClient.right - 12 < 495 ? rcClient.right - 12 : 495,
+                             nBoxTop + kCarSourceBoxHeight);
     if (m_pCarSourcePicker)
     {
         CRect rcPicker;
         m_pCarSourcePicker->GetWindowRect(&rcPicker);
-        m_pCarSourcePicker->MoveWindow(37, 366, rcPicker.Width(), rcPicker.Height());
+        m_pCarSourcePicker->MoveWindow(37, m_rcCarSourceBox.top + 5, rcPicker.Width(), rcPicker.Height());
     }
     const CRect rcSubmit = ChildRect(this, IDC_ROS_SUBMIT);
     m_btnSubmit.MoveWindow(m_rcCarSourceBox.right - 15 - rcSubmit.Width(), m_rcCarSourceBox.top + 40,

@@ -208,5 +208,26 @@ protected:
     CBrush m_brushBox;   // the vehicle-source box behind the count line
 };
 
+// What the match worker posts to the form (WM_MATCH_RESULT, wParam the
+// match's number); the form frees it.
+struct TruckMatchResultInfo
+{
+    int nResult = 0;      // HttpSend's result
+    CString strReply;
+    bool bParsed = false; // the reply was read into match
+    TruckMatchInfo match;
+};
+
+// What a truck-list worker posts (WM_TRUCK_LIST_READY, wParam the request's
+// number); the form frees it.
+struct TruckListResultInfo
+{
+    int nResult = 0;
+    bool bParsed = false;
+    int nListKind = 0;    // 0 official, 1 familiar trucks
+    CList<FriendTruckInfo> friends;
+    CList<OfficialTruckInfo> officials;
+};
+
 // "数据解析失败" in the log and false when the text is not JSON.
 bool ParsePublishReply(const CString& strReply, int& nNeedVcoin, int& nStatus, CString& strDisplay);

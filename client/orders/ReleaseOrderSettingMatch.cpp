@@ -34,23 +34,6 @@ struct TruckRequestJobInfo
     CString strBody;           // empty for the official list
 };
 
-struct MatchResultInfo
-{
-    int nResult = 0;
-    CString strReply;
-    bool bParsed = false;
-    TruckMatchInfo match;
-};
-
-struct TruckListResultInfo
-{
-    int nResult = 0;
-    bool bParsed = false;
-    int nListKind = 0;
-    CList<FriendTruckInfo> friends;
-    CList<OfficialTruckInfo> officials;
-};
-
 struct CWorkerCount
 {
     CWorkerCount() { ++g_nWorkersInFlight; }
@@ -70,7 +53,7 @@ UINT __cdecl MatchThreadProc(LPVOID pParam)
     CWorkerCount count;
     if (!pJob)
         return 0;
-    MatchResultInfo* pResult = new MatchResultInfo;
+    TruckMatchResultInfo* pResult = new TruckMatchResultInfo;
     pResult->nResult = HttpSend(pJob->strUrl, pJob->strBody, pJob->strHeader, pResult->strReply, HTTP_VERB_POST);
     if (pResult->nResult == 401)
         PostSessionExpired();
@@ -185,7 +168,7 @@ void CReleaseOrderSettingDlg::ShowMatchCount()
 
 LRESULT CReleaseOrderSettingDlg::OnMatchResult(WPARAM wParam, LPARAM lParam)
 {
-    std::unique_ptr<MatchResultInfo> pResult((MatchResultInfo*)lParam);
+    std::unique_ptr<TruckMatchResultInfo> pResult((TruckMatchResultInfo*)lParam);
     if (!pResult)
     {
         // the vehicle source changed: the counts of that source, no new request

@@ -6,6 +6,22 @@
 #include "common/Constants.h"
 #include "resources/OrdersRes.h"
 
+class PublishOffer : public Publish
+{
+protected:
+    // The special-offer form with a route 北京朝阳区 to 广州 and a price.
+    CReleaseOrderSettingDlg* FillOffer()
+    {
+        OpenFrame();
+        Click(Item(m_pFrame, IDC_RO_SPECIAL_OFFER));
+        CReleaseOrderSettingDlg* f = Form(2);
+        PickArea(f, 1, {L"北京", L"朝阳区"});
+        PickArea(f, 2, {L"广东", L"广州", L"全广州"});
+        Type(Item(f, IDC_ROS_PRICE), L"180");
+        return f;
+    }
+};
+
 namespace
 {
 size_t CountPath(const std::vector<Json::Value>& sent, const char* pszPath)
@@ -211,17 +227,12 @@ TEST_F(Publish, SpecialOfferChecksInOrder)
     EXPECT_FALSE(m_pFrame->IsWindowVisible());
 }
 
-TEST_F(Publish, TheVcoinQuestionAnsweredYesAndNo)
+TEST_F(PublishOffer, TheVcoinQuestionAnsweredYesAndNo)
 {
     Json::Value settings;
     settings["vcoin"] = 4;
     Control(settings);
-    OpenFrame();
-    Click(Item(m_pFrame, IDC_RO_SPECIAL_OFFER));
-    CReleaseOrderSettingDlg* f = Form(2);
-    PickArea(f, 1, {L"北京", L"朝阳区"});
-    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-    Type(Item(f, IDC_ROS_PRICE), L"180");
+    CReleaseOrderSettingDlg* f = FillOffer();
     // no: the form stays with its fields and sends nothing more
     AnswerNextBoxes({IDCANCEL});
     Click(Item(f, IDC_ROS_SUBMIT));
@@ -246,14 +257,9 @@ TEST_F(Publish, TheVcoinQuestionAnsweredYesAndNo)
     EXPECT_FALSE(m_pFrame->IsWindowVisible());
 }
 
-TEST_F(Publish, AnUnreadableOfferReplyKeepsTheForm)
+TEST_F(PublishOffer, AnUnreadableOfferReplyKeepsTheForm)
 {
-    OpenFrame();
-    Click(Item(m_pFrame, IDC_RO_SPECIAL_OFFER));
-    CReleaseOrderSettingDlg* f = Form(2);
-    PickArea(f, 1, {L"北京", L"朝阳区"});
-    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-    Type(Item(f, IDC_ROS_PRICE), L"180");
+    CReleaseOrderSettingDlg* f = FillOffer();
     Fault("malformed", "/specialoffer");
     Click(Item(f, IDC_ROS_SUBMIT));
     ASSERT_TRUE(WaitForBox(L"数据解析失败"));

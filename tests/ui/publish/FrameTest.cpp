@@ -3,6 +3,7 @@
 
 #include "common/CommonData.h"
 #include "resources/OrdersRes.h"
+#include "ui/SoftKeyboardDlg.h"
 
 TEST_F(Publish, FrameOpensOnTheTruckOrder)
 {
@@ -130,4 +131,55 @@ TEST_F(Publish, AWholeTruckOfferOrAFirmOfType3Or4OpensTheTruckForm)
     Click(Item(m_pFrame, IDC_RO_CARGO_ORDER));
     EXPECT_TRUE(Form(1)->IsWindowVisible());
     EXPECT_EQ(Form(1)->m_bFromOffer, 0);
+}
+
+TEST_F(Publish, ATruckOrderAnsweringAnOfferGoesToItsOwner)
+{
+    SpecialOfferInfo offer = SampleOffer(3);
+    offer.from_no = 120300;
+    offer.to_no = 270100;
+    OpenFrameFor(offer, 1);
+    CReleaseOrderSettingDlg* f = Form(0);
+    EXPECT_EQ(f->m_nFromArea, 120300);
+    Fault("status", "/order/truckorders", 400);
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"{\"Message\":\"服务器繁忙，请稍后再试\"}")) << "an answer to an offer shows the raw text";
+    EXPECT_EQ(s_boxes.back().strCaption, std::wstring(L"下单失败"));
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"下单成功"));
+    std::vector<Json::Value> sent = Sent("/order/truckorders");
+    ASSERT_EQ(sent.size(), 2u);
+    const Json::Value& d = sent[1]["data"];
+    EXPECT_EQ(d["offer_id"].asInt(), 71);
+    EXPECT_EQ(d["for_user_id"].asInt(), 20011);
+    EXPECT_EQ(d["broadcast_type"].asInt(), 4);
+    EXPECT_EQ(d["truck_type"].asString(), u8"厢车");
+    EXPECT_EQ(d["truck_length"].asString(), u8"6.8米");
+    EXPECT_EQ(d["msg"].asString(), u8"泡沫板 今天装 泡货21.5方");
+}
+
+TEST_F(Publish, TheKeypadWritesIntoTheFocusedNumberField)
+{
+    OpenFrame();
+    CReleaseOrderSettingDlg* f = Form(0);
+    CSoftKeyboardDlg* pPad = f->m_pKeypad;
+    ASSERT_TRUE(pPad);
+    EXPECT_FALSE(::IsWindowEnabled(Item(pPad, IDC_KEY_5))) << "no field yet";
+    Click(Item(f, IDC_ROS_AMOUNT));
+    EXPECT_EQ(pPad->m_nTargetId, IDC_ROS_AMOUNT);
+    EXPECT_EQ(pPad->m_bRangeCheck, 0);
+    EXPECT_TRUE(::IsWindowEnabled(Item(pPad, IDC_KEY_5)));
+    Click(Item(pPad, IDC_KEY_5));
+    Click(Item(pPad, IDC_KEY_0));
+    EXPECT_EQ(Text(f, IDC_ROS_AMOUNT), CString(L"50"));
+    EXPECT_EQ(Text(f, IDC_ROS_MESSAGE), CString(L"用车1辆 普货50吨"));
+    Click(Item(f, IDC_ROS_TRUCKS));
+    EXPECT_EQ(pPad->m_nTargetId, IDC_ROS_TRUCKS);
+    EXPECT_EQ(pPad->m_bRangeCheck, 1) << "1 to 100 for the number of trucks";
+    Click(Item(f, IDC_ROS_MESSAGE));
+    EXPECT_EQ(pPad->m_nTargetId, 0);
+    EXPECT_FALSE(::IsWindowEnabled(Item(pPad, IDC_KEY_5)));
+    CRect rcPad = ChildRect(pPad->m_hWnd);
+    EXPECT_EQ(rcPad.left, ChildRect(Item(f, IDC_ROS_AMOUNT_LABEL)).left + 15);
+    EXPECT_EQ(rcPad.top, ChildRect(Item(f, IDC_ROS_AMOUNT)).bottom + 7);
 }

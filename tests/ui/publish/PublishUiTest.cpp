@@ -12,7 +12,6 @@
 #include "ui/DataSelDropDlg.h"
 #include "ui/SelectAreaDlg.h"
 
-#include <shellapi.h>
 
 std::vector<ShownBoxInfo> Publish::s_boxes;
 std::deque<int> Publish::s_answers;
@@ -87,17 +86,6 @@ void CopyFolder(const CString& strFrom, const CString& strTo)
     ::FindClose(h);
 }
 
-void RemoveFolder(const CString& strDir)
-{
-    std::wstring from = strDir.Left(strDir.GetLength() - 1).Str();
-    from.push_back(0);
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
-}
-
 class CPublishEnvironment : public testing::Environment
 {
 public:
@@ -120,7 +108,7 @@ public:
     {
         KvSetMessageBoxHook(nullptr);
         SetExeDirOverride(CString());
-        RemoveFolder(g_strTestDir);
+        RemoveTestTree(g_strTestDir);
     }
 };
 ::testing::Environment* const g_pPublishEnv = ::testing::AddGlobalTestEnvironment(new CPublishEnvironment);
@@ -158,6 +146,15 @@ INPUT KeyInput(WORD vk, WORD scan, DWORD dwFlags)
 CString PublishTestDir()
 {
     return g_strTestDir;
+}
+
+void SendLeftClick()
+{
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
 }
 
 // ---- the host window -------------------------------------------------------------------------------
@@ -397,14 +394,15 @@ void Publish::Click(HWND hWnd)
     s_nLast = ::GetTickCount64();
     ::SetCursorPos(pt.x, pt.y);
     PumpFor(10);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    const int nBefore = g_nButtonUps;
-    ::SendInput(2, inputs, sizeof(INPUT));
-    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
+    ClickAtCursor();
     PumpFor(30);
+}
+
+void Publish::ClickAtCursor()
+{
+    const int nBefore = g_nButtonUps;
+    SendLeftClick();
+    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
 }
 
 void Publish::PostClick(HWND hWnd)
@@ -466,9 +464,15 @@ void Publish::ChooseInList(HWND hCombo, const wchar_t* pszText)
     int nIndex = (int)::SendMessageW(hCombo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)pszText);
     ASSERT_GE(nIndex, 0) << U8(pszText);
     Click(hCombo); // drops the list
+    ClickDroppedEntry(hCombo, nIndex);
+    ASSERT_EQ((int)::SendMessageW(hCombo, CB_GETCURSEL, 0, 0), nIndex) << U8(pszText);
+}
+
+void Publish::ClickDroppedEntry(HWND hCombo, int nIndex)
+{
     COMBOBOXINFO info = {sizeof(info)};
     ASSERT_TRUE(::GetComboBoxInfo(hCombo, &info));
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(info.hwndList) != FALSE; }));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(info.hwndList) != FALSE; })) << "the list is dropped";
     ::SendMessageW(info.hwndList, LB_SETTOPINDEX, nIndex, 0);
     RECT rcItem;
     ::SendMessageW(info.hwndList, LB_GETITEMRECT, nIndex, (LPARAM)&rcItem);
@@ -476,16 +480,9 @@ void Publish::ChooseInList(HWND hCombo, const wchar_t* pszText)
     ::ClientToScreen(info.hwndList, &pt);
     ::SetCursorPos(pt.x, pt.y);
     PumpFor(20);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    const int nBefore = g_nButtonUps;
-    ::SendInput(2, inputs, sizeof(INPUT));
-    EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
-    ASSERT_TRUE(PumpUntil([&] { return (int)::SendMessageW(hCombo, CB_GETCURSEL, 0, 0) == nIndex; }))
-        << U8(pszText);
-    PumpFor(40);
+    ClickAtCursor();
+    PumpUntil([&] { return !::IsWindowVisible(info.hwndList); }, 2000);
+    PumpFor(60);
 }
 
 void Publish::PickArea(CReleaseOrderSettingDlg* pForm, int nSelector, std::vector<const wchar_t*> names)

@@ -71,6 +71,8 @@ protected:
     // ---- input -----------------------------------------------------------------------------
     // A real click in the middle of the window (through the system's input queue).
     void Click(HWND hWnd);
+    // SendLeftClick, then waits until this thread has taken the button-up.
+    void ClickAtCursor();
     // A click as the window's own messages (for windows a modal loop disabled).
     void PostClick(HWND hWnd);
     // Focuses the control and types the text key by key; each key is pumped.
@@ -82,6 +84,8 @@ protected:
     // A drop list's entry chosen by its text: focus, then keys, so that the
     // form gets the selection change as from the user.
     void ChooseInList(HWND hCombo, const wchar_t* pszText);
+    // A click on entry nIndex of a combo box's list that is dropped already.
+    void ClickDroppedEntry(HWND hCombo, int nIndex);
     // The area picker of the form's departure (1) or destination (2), then the
     // names level by level.
     void PickArea(CReleaseOrderSettingDlg* pForm, int nSelector, std::vector<const wchar_t*> names);
@@ -130,3 +134,5 @@ WND* FindShown()
 
 // The program folder of the window tests.
 CString PublishTestDir();
+// A left click where the cursor is, through the system's input queue; any thread.
+void SendLeftClick();

@@ -4,7 +4,9 @@
 #include "PublishUiTest.h"
 
 #include "client/orders/CarSelDlg.h"
+#include "client/orders/ReleaseOrderSelCarDlg.h"
 #include "common/CommonData.h"
+#include "common/AsyncDownloader.h"
 #include "resources/OrdersRes.h"
 #include "support/TestUtil.h"
 
@@ -73,14 +75,97 @@ bool Wanted()
 }
 } // namespace
 
-TEST_F(Publish, ScreenshotForms)
+class PublishScreens : public Publish
 {
-    if (!Wanted())
-        GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+protected:
+    void SetUp() override
+    {
+        if (!Wanted())
+            GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+        Publish::SetUp();
+    }
+    void TearDown() override
+    {
+        if (Wanted())
+            Publish::TearDown();
+    }
+    void FillRoute(CReleaseOrderSettingDlg* f, bool bShort)
+    {
+        if (bShort)
+        {
+            PickArea(f, 1, {L"浙江", L"杭州", L"西湖区"});
+            PickArea(f, 2, {L"浙江", L"杭州", L"滨江区"});
+        }
+        else
+        {
+            PickArea(f, 1, {L"北京", L"朝阳区"});
+            PickArea(f, 2, {L"广东", L"广州", L"全广州"});
+        }
+    }
+    // The chooser of the source, pictured once its cards' pictures are in, then closed.
+    void ShootChooser(const wchar_t* pszName)
+    {
+        When(
+            [] { return FindShown<CCarSelDlg>() != nullptr && CAsyncDownloader::GetThreadsInFlight() == 0; },
+            [pszName] {
+                CCarSelDlg* p = FindShown<CCarSelDlg>();
+                SaveScreen(pszName, {p->m_hWnd});
+                ::PostMessageW(p->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
+            });
+    }
+};
+
+TEST_F(PublishScreens, Forms)
+{
     OpenFrame();
+    CReleaseOrderSettingDlg* f = Form(0);
+    FillRoute(f, false);
+    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
+    Type(Item(f, IDC_ROS_AMOUNT), L"10");
+    PumpUntil([&] { return f->m_bMatchDone != 0; });
     SaveScreen(L"1-truck-order", {m_pFrame->m_hWnd});
-    m_pFrame->SelectKind(1);
+    Click(Item(m_pFrame, IDC_RO_CARGO_ORDER));
+    FillRoute(Form(1), false);
+    Type(Item(Form(1), IDC_ROS_AMOUNT), L"35");
     SaveScreen(L"2-cargo-order", {m_pFrame->m_hWnd});
-    m_pFrame->SelectKind(2);
+    Click(Item(m_pFrame, IDC_RO_SPECIAL_OFFER));
+    FillRoute(Form(2), false);
+    Type(Item(Form(2), IDC_ROS_PRICE), L"180");
     SaveScreen(L"3-special-offer", {m_pFrame->m_hWnd});
+}
+
+TEST_F(PublishScreens, TipsAndChoosers)
+{
+    MakeOfficial(true);
+    OpenFrame();
+    CReleaseOrderSettingDlg* f = Form(0);
+    FillRoute(f, true);
+    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"4.2米");
+    Type(Item(f, IDC_ROS_FROM_PLACE), L"物流");
+    COMBOBOXINFO info = {sizeof(info)};
+    ::GetComboBoxInfo(Item(f, IDC_ROS_FROM_PLACE), &info);
+    SaveScreen(L"4-input-tips", {m_pFrame->m_hWnd, info.hwndList});
+    ClickDroppedEntry(Item(f, IDC_ROS_FROM_PLACE), 0);
+    Type(Item(f, IDC_ROS_TO_PLACE), L"火车");
+    ClickDroppedEntry(Item(f, IDC_ROS_TO_PLACE), 0);
+    CloseFrame();
+
+    OpenFrame();
+    f = Form(0);
+    FillRoute(f, false);
+    Type(Item(f, IDC_ROS_FROM_PLACE), L"朝阳路");
+    ::SendMessageW(Item(f, IDC_ROS_FROM_PLACE), CB_SHOWDROPDOWN, FALSE, 0);
+    Type(Item(f, IDC_ROS_TO_PLACE), L"白云路");
+    ::SendMessageW(Item(f, IDC_ROS_TO_PLACE), CB_SHOWDROPDOWN, FALSE, 0);
+    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
+    PumpUntil([&] { return f->m_bMatchDone != 0; });
+    SaveScreen(L"5-official-source", {m_pFrame->m_hWnd});
+    ShootChooser(L"6-chooser-official");
+    Click(Item(f, IDC_ROS_SUBMIT));
+    PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 15000);
+    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
+    PumpUntil([&] { return f->m_nCarSource == 2; });
+    ShootChooser(L"7-chooser-familiar");
+    Click(Item(f, IDC_ROS_SUBMIT));
+    PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 15000);
 }

@@ -231,11 +231,7 @@ void ClickLater(POINT pt, DWORD dwDelayMs)
     std::thread([pt, dwDelayMs] {
         ::Sleep(dwDelayMs);
         ::SetCursorPos(pt.x, pt.y);
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_MOUSE;
-        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(2, inputs, sizeof(INPUT));
+        SendLeftClick();
     }).detach();
 }
 } // namespace

@@ -7,41 +7,17 @@
 #include "common/JsonReply.h"
 #include "common/TextConvert.h"
 #include "support/TestUtil.h"
+#include "unit/state/StateTestFixture.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 namespace
 {
-class CPublishRecordsTest : public testing::Test
+class CPublishRecordsTest : public CStateTest
 {
 protected:
-    void SetUp() override
-    {
-        DeleteCommonData(false);
-        m_strDir = MakeTestDir(L"publish-records");
-        SetExeDirOverride(m_strDir);
-    }
-    void TearDown() override
-    {
-        KvSetTestClock(nullptr);
-        DeleteCommonData(false);
-        SetExeDirOverride(CString());
-    }
-    static void SetClock(int y, int mo, int d, int h, int mi, int s)
-    {
-        SYSTEMTIME st = {};
-        st.wYear = (WORD)y;
-        st.wMonth = (WORD)mo;
-        st.wDay = (WORD)d;
-        st.wHour = (WORD)h;
-        st.wMinute = (WORD)mi;
-        st.wSecond = (WORD)s;
-        KvSetTestClock(&st);
-    }
     std::string LogText() { return ReadFileBytes(GetCommonData()->GetLogFileName()); }
-
-    CString m_strDir;
 };
 
 Json::Value Parse(const std::string& text)
