@@ -3,6 +3,7 @@
 #include "client/orders/HallLooks.h"
 #include "client/orders/InfoHallSearchDlg.h"
 #include "client/orders/MyCustomSettingDlg.h"
+#include "client/orders/ReleaseOrderDlg.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
@@ -247,8 +248,8 @@ void CModuleInfoHallDlg::OnReleaseOrder()
 
 void CModuleInfoHallDlg::RunReleaseOrder()
 {
-    // The publish frame (CReleaseOrderDlg, without a parent, modal) is run
-    // here once it exists.
+    CReleaseOrderDlg dlg; // without a parent
+    dlg.DoModal();
 }
 
 LRESULT CModuleInfoHallDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)
