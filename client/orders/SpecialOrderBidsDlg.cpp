@@ -4,7 +4,9 @@
 #include "common/TimeText.h"
 #include "resources/OrdersRes.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -58,6 +60,33 @@ void CSpecialOrderBidsDlg::GetValueTexts(const OrderDetailInfo& order, CString (
     texts[5] = order.msg;
 }
 
+// x = 110 and y = 53, 88, ... 228 px are where the values stand beside the
+// labels with the template font's own metrics; with another dialog font the
+// labels move, and the values keep their place beside them: 8 px right of a
+// label's right edge, level with its top.
+void CSpecialOrderBidsDlg::GetValuePlaces(CPoint (&places)[6])
+{
+    for (int i = 0; i < 6; i++)
+        places[i] = CPoint(g_nValueLeft, g_nValueTops[i]);
+    std::vector<CRect> labels;
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        wchar_t szClass[16] = {};
+        ::GetClassNameW(h, szClass, 16);
+        if (_wcsicmp(szClass, L"Static") != 0)
+            continue;
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        ScreenToClient(&rc);
+        labels.push_back(rc);
+    }
+    if (labels.size() != 6)
+        return;
+    std::sort(labels.begin(), labels.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
+    for (int i = 0; i < 6; i++)
+        places[i] = CPoint(labels[(size_t)i].right + 8, labels[(size_t)i].top);
+}
+
 void CSpecialOrderBidsDlg::OnPaint()
 {
     CPaintDC dc(this);
@@ -75,9 +104,11 @@ void CSpecialOrderBidsDlg::OnPaint()
     Gdiplus::SolidBrush black(0xff000000), blue(0xff2aa7db);
     CString texts[6];
     GetValueTexts(m_order, texts);
+    CPoint places[6];
+    GetValuePlaces(places);
     for (int i = 0; i < 6; i++)
     {
-        const Gdiplus::PointF at((Gdiplus::REAL)g_nValueLeft, (Gdiplus::REAL)g_nValueTops[i]);
+        const Gdiplus::PointF at((Gdiplus::REAL)places[i].x, (Gdiplus::REAL)places[i].y);
         g.DrawString(texts[i].GetString(), -1, pFont.get(), at, i == g_nPhoneRow ? &blue : &black);
     }
     Gdiplus::Graphics target(dc.m_hDC);

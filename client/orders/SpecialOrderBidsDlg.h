@@ -19,6 +19,8 @@ public:
 
     // The six values beside the labels, top to bottom.
     static void GetValueTexts(const OrderDetailInfo& order, CString (&texts)[6]);
+    // Where they are drawn (client coordinates of their top-left corners).
+    void GetValuePlaces(CPoint (&places)[6]);
 
     OrderDetailInfo m_order; // assigned by the caller before the dialog runs
     CFont m_font;

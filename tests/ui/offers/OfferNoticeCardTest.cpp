@@ -11,6 +11,7 @@
 #include "OrdersRes.h"
 #include "TestUtil.h"
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -175,19 +176,28 @@ TEST_F(COffersTest, TheNoticePaintsItsValuesBesideTheLabels)
     notice.ShowWindow(SW_SHOW);
     PumpFor(100);
     CCapture cap(notice.m_hWnd);
-    // the phone number is blue, the other values black, all from x = 110
+    CPoint places[6];
+    notice.GetValuePlaces(places);
+    // each value beside its label: right of it, level with its top
+    for (int i = 1; i < 6; i++)
+        EXPECT_EQ(places[i].y - places[i - 1].y, places[1].y - places[0].y) << "rows evenly spaced";
+    EXPECT_GT(places[0].x, 90);
+    // the client origin inside the captured window
+    CRect rcWindow, rcClient;
+    notice.GetWindowRect(&rcWindow);
+    notice.GetClientRect(&rcClient);
+    notice.ClientToScreen(&rcClient);
+    const int dx = rcClient.left - rcWindow.left, dy = rcClient.top - rcWindow.top;
     auto bluish = [](DWORD c) { return (c & 0xff) > 0xc0 && (c >> 16 & 0xff) < 0x80; };
     auto dark = [](DWORD c) { return (c & 0xff) < 0x60 && (c >> 8 & 0xff) < 0x60 && (c >> 16 & 0xff) < 0x60; };
-    int nBlue = 0, nBlack = 0, nDarkPhone = 0;
-    for (int y = 150; y < 178; y++)
-        for (int x = 110; x < 260; x++)
-        {
-            nBlue += bluish(cap.At(x, y)) ? 1 : 0;
-            nDarkPhone += dark(cap.At(x, y)) ? 1 : 0;
-        }
-    for (int y = 185; y < 213; y++)
-        for (int x = 110; x < 260; x++)
-            nBlack += dark(cap.At(x, y)) ? 1 : 0;
+    auto count = [&](int nRow, const std::function<bool(DWORD)>& pred) {
+        int n = 0;
+        for (int y = places[nRow].y; y < places[nRow].y + 20; y++)
+            for (int x = places[nRow].x; x < places[nRow].x + 150; x++)
+                n += pred(cap.At(x + dx, y + dy)) ? 1 : 0;
+        return n;
+    };
+    const int nBlue = count(3, bluish), nDarkPhone = count(3, dark), nBlack = count(4, dark);
     EXPECT_EQ(nDarkPhone, 0) << "no black in the phone row";
     EXPECT_GT(nBlue, 10) << "the phone number";
     EXPECT_GT(nBlack, 10) << "the name";
