@@ -3,6 +3,7 @@
 // and notices in GridDataSpecialOfferPush.cpp.
 #include "client/orders/GridDataSpecialOfferDlg.h"
 
+#include "client/orders/FeedGridParts.h"
 #include "client/orders/KVGridCellEx.h"
 #include "client/orders/OrderBidsDlg.h"
 #include "common/CommonData.h"
@@ -22,18 +23,6 @@ const wchar_t g_strSampleRoute[] = L"北京-天津";
 const int DEFAULT_DEPARTURE = 120000;
 const int g_nSampleOffers = 529;
 
-void SetCellFont(GridCellInfo* pInfo, const wchar_t* pszFace, int nHeight, int nWeight)
-{
-    LOGFONTW& lf = pInfo->lfFont;
-    lf.lfHeight = nHeight;
-    lf.lfWidth = 0;
-    lf.lfWeight = nWeight;
-    lf.lfItalic = FALSE;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    wcsncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
-    lf.lfFaceName[LF_FACESIZE - 1] = 0;
-}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CGridDataSpecialOfferDlg, CDialog)
@@ -200,21 +189,7 @@ void CGridDataSpecialOfferDlg::ResetGrid(BOOL bFull)
     CSingleLock lock(&m_csGrid);
     if (bFull)
     {
-        m_grid.SetCellClass(RUNTIME_CLASS(CKVGridCellEx));
-        m_grid.EnableVirtualMode();
-        m_grid.m_bEditable = FALSE;
-        m_grid.ClearSelection();
-        m_grid.SetSortColumn(-1);
-        m_grid.m_bRowSelect = TRUE; // list mode: whole rows
-        m_grid.m_bOneRowSelection = TRUE;
-        m_grid.m_bSelectByFixedRow = FALSE;
-        m_grid.m_bSelectByFixedCol = FALSE;
-        m_grid.m_bHighlightFocusHeaders = FALSE;
-        m_grid.m_bOutlineFocusCell = FALSE;
-        m_grid.m_bColSizing = FALSE;
-        m_grid.m_bRowSizing = FALSE;
-        m_grid.m_nGridLines = GRIDLINES_BOTH;
-        m_grid.SetColumnCount(GRID_COLUMNS);
+        ApplyOrderGridSwitches(m_grid, GRID_COLUMNS, GRIDLINES_BOTH);
     }
     m_grid.SetupRows(MIN_ROWS, 1, ROW_HEIGHT);
     LayoutGrid();
@@ -345,7 +320,7 @@ void CGridDataSpecialOfferDlg::OnGetCellInfo(GridCellInfo* pInfo)
     {
         if (pInfo->col >= 0 && pInfo->col < GRID_COLUMNS)
             pInfo->strText = g_strHeaders[pInfo->col];
-        SetCellFont(pInfo, L"黑体", 15, FW_NORMAL);
+        SetOrderCellFont(pInfo, L"黑体", 15, FW_NORMAL);
         return;
     }
     CSingleLock lock(&m_csList);
@@ -354,25 +329,23 @@ void CGridDataSpecialOfferDlg::OnGetCellInfo(GridCellInfo* pInfo)
         return;
     const SpecialOfferInfo& offer = *m_rowIndex[nIndex];
     pInfo->crBackColor = pInfo->row <= m_nHighlightRows ? RGB(0xf4, 0xff, 0xcf) : RGB(0xff, 0xff, 0xff);
-    CCommonData* pData = GetCommonData();
-    const bool bYaHei = pData && pData->m_bYaHeiFont;
     int nKind = ORDER_CELL_NONE;
     switch (pInfo->col)
     {
     case 0:
         pInfo->strText = offer.route_text;
-        SetCellFont(pInfo, bYaHei ? L"微软雅黑" : L"宋体", bYaHei ? 31 : 25, FW_NORMAL);
+        SetOrderCellLargeFont(pInfo);
         pInfo->crTextColor = RGB(0x00, 0x66, 0xcc);
         nKind = ORDER_CELL_ROUTE;
         break;
     case 1:
         pInfo->strText = BuildOfferText(offer);
-        SetCellFont(pInfo, bYaHei ? L"微软雅黑" : L"宋体", bYaHei ? 31 : 25, FW_NORMAL);
+        SetOrderCellLargeFont(pInfo);
         nKind = ORDER_CELL_INFO;
         break;
     case 2:
         pInfo->strText = offer.user_name;
-        SetCellFont(pInfo, L"宋体", 14, FW_NORMAL);
+        SetOrderCellFont(pInfo, L"宋体", 14, FW_NORMAL);
         pInfo->crTextColor = RGB(0x00, 0x99, 0x66);
         nKind = ORDER_CELL_TEXT;
         break;
@@ -396,13 +369,7 @@ LRESULT CGridDataSpecialOfferDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)
         m_bLoadingOlder = 1;
         StartFeed(FALSE);
     }
-    if (m_hNotifyWnd)
-    {
-        if (nCount == 0)
-            ::PostMessageW(m_hNotifyWnd, WM_GRID_SCROLLED, 0, 0);
-        else
-            ::PostMessageW(m_hNotifyWnd, WM_GRID_SCROLLED, wParam, lParam ? 0 : 1);
-    }
+    PostPagingState(m_hNotifyWnd, nCount, wParam, lParam);
     return 0;
 }
 

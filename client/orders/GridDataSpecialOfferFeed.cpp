@@ -2,6 +2,7 @@
 // notices, the feed) and the one-shot load of older offers.
 #include "client/orders/GridDataSpecialOfferDlg.h"
 
+#include "client/orders/FeedGridParts.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"
@@ -24,18 +25,6 @@ const wchar_t g_strLogJoinLate[] = L"特惠信息数据线程未能按时结束"
 const int DEFAULT_REFRESH_SECONDS = 15;
 // The requests' time-outs are 15 s; a worker ends within one cycle of them.
 const DWORD WORKER_JOIN_MS = 35000;
-
-void LogLine(const CString& strText)
-{
-    if (CCommonData* pData = GetCommonData())
-        pData->WriteLog(strText);
-}
-
-HWND MainWindow()
-{
-    CCommonData* pData = GetCommonData();
-    return pData ? pData->m_hMainWnd : nullptr;
-}
 
 // A GET of a path without request data (the push and notice polls); 401
 // tells the main window.
@@ -131,7 +120,7 @@ void CGridDataSpecialOfferDlg::StopWorkers()
     }
     // outside the lock: a worker takes it on its way out
     if (n > 0 && ::WaitForMultipleObjects(n, handles, TRUE, WORKER_JOIN_MS) == WAIT_TIMEOUT)
-        LogLine(g_strLogJoinLate);
+        LogFeedLine(g_strLogJoinLate);
     for (DWORD i = 0; i < n; ++i)
         ::CloseHandle(handles[i]);
 }
@@ -164,13 +153,7 @@ DWORD WINAPI CGridDataSpecialOfferDlg::FeedThreadProc(LPVOID pParam)
 
 bool CGridDataSpecialOfferDlg::Nap(DWORD dwMs)
 {
-    if (m_bClosing)
-        return false;
-    ::WaitForSingleObject(m_hWakeEvent, dwMs);
-    // a wake for a filter change is used once; an ending dialog keeps it set
-    if (!m_bClosing)
-        ::ResetEvent(m_hWakeEvent);
-    return !m_bClosing;
+    return NapOnWakeEvent(m_hWakeEvent, m_bClosing, dwMs);
 }
 
 void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
@@ -224,7 +207,7 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
                     PollOfferNotice();
             }
 
-            const HWND hMain = MainWindow();
+            const HWND hMain = FeedMainWindow();
             const bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(m_hWnd);
             if (bShowLoading)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 1, 0);
@@ -248,27 +231,14 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
                 {
                     int nFirst = 0, nLast = 0, nCount = 0;
                     if (ParseFeedReply(strReply, nFirst, nLast, nCount, bPolling) && nCount >= 1)
-                    {
-                        int nNewRows = 0;
-                        if (bPolling)
-                        {
-                            nNewRows = m_nNewestOfferId != 0 ? nCount : 0;
-                            m_nNewestOfferId = nFirst;
-                            if (m_nOldestOfferId == 0)
-                                m_nOldestOfferId = nLast;
-                        }
-                        else
-                            m_nOldestOfferId = nLast;
-                        ::PostMessageW(m_hWnd, WM_FEED_ROWS_READY, (WPARAM)bPolling, (LPARAM)nNewRows);
-                        if (m_hNotifyWnd)
-                            ::PostMessageW(m_hNotifyWnd, WM_GRID_SCROLLED, 1, 1);
-                    }
+                        ReportFeedBatch(m_hWnd, m_hNotifyWnd, bPolling, nFirst, nLast, nCount, m_nNewestOfferId,
+                                        m_nOldestOfferId);
                 }
                 else if (nResult != 401)
                 {
                     CString strLog;
                     strLog.Format(g_strLogFeedFailed, nResult);
-                    LogLine(strLog);
+                    LogFeedLine(strLog);
                 }
             }
             requestLock.Unlock();
@@ -296,13 +266,13 @@ BOOL CGridDataSpecialOfferDlg::ParseFeedReply(const CString& strReply, int& nFir
     int nReplyCount = 0; // read, not used
     if (!ParseJsonReply(strReply, root) || !root.isObject() || !JsonGetInt(root, "count", nReplyCount))
     {
-        LogLine(g_strLogParseFailed);
+        LogFeedLine(g_strLogParseFailed);
         return FALSE;
     }
     const Json::Value* pItems = root.find("items", "items" + 5);
     if (pItems && !pItems->isArray() && !pItems->isNull())
     {
-        LogLine(g_strLogParseFailed);
+        LogFeedLine(g_strLogParseFailed);
         return FALSE;
     }
     if (!pItems || pItems->size() == 0)
@@ -313,7 +283,7 @@ BOOL CGridDataSpecialOfferDlg::ParseFeedReply(const CString& strReply, int& nFir
         SpecialOfferInfo offer;
         if (!offer.ReadFrom((*pItems)[i]))
         {
-            LogLine(g_strLogParseFailed);
+            LogFeedLine(g_strLogParseFailed);
             return FALSE;
         }
         batch.AddTail(offer);
@@ -357,7 +327,7 @@ void CGridDataSpecialOfferDlg::PollOfferNotice()
     if (!ParseJsonReply(strReply, root) || !(root.isObject() || root.isNull()) ||
         !JsonGetText(root, "title", strTitle))
     {
-        LogLine(g_strLogParseFailed);
+        LogFeedLine(g_strLogParseFailed);
         return;
     }
     // the box is shown on the UI thread, which frees the text

@@ -1,5 +1,6 @@
 #include "client/orders/MyCustomPopupDlg.h"
 
+#include "client/orders/FeedGridParts.h"
 #include "client/orders/KVGridCellEx.h"
 #include "client/orders/OrderText.h"
 #include "client/shell/ShellWorkers.h"
@@ -201,21 +202,7 @@ void CMyCustomPopupDlg::ResetGridRows(int nRows)
 
 void CMyCustomPopupDlg::SetupGrid()
 {
-    m_grid.SetCellClass(RUNTIME_CLASS(CKVGridCellEx));
-    m_grid.EnableVirtualMode();
-    m_grid.SetColumnCount(g_nColumns);
-    m_grid.ClearSelection();
-    m_grid.SetSortColumn(-1);
-    m_grid.m_bEditable = FALSE;
-    m_grid.m_bRowSelect = TRUE;
-    m_grid.m_bOneRowSelection = TRUE;
-    m_grid.m_bSelectByFixedRow = FALSE;
-    m_grid.m_bSelectByFixedCol = FALSE;
-    m_grid.m_bHighlightFocusHeaders = FALSE;
-    m_grid.m_bOutlineFocusCell = FALSE;
-    m_grid.m_bColSizing = FALSE;
-    m_grid.m_bRowSizing = FALSE;
-    m_grid.m_nGridLines = GRIDLINES_NONE;
+    ApplyOrderGridSwitches(m_grid, g_nColumns, GRIDLINES_NONE); // no lines, unlike the feeds
     ResetGridRows(MIN_ROWS);
     CRect rc;
     GetClientRect(&rc);
@@ -429,9 +416,7 @@ void CMyCustomPopupDlg::OnGetCellInfo(GridCellInfo* pInfo)
     {
     case 1:
         pInfo->strText = order.route_text;
-        pInfo->lfFont.lfHeight = 13;
-        pInfo->lfFont.lfWeight = 700;
-        wcscpy_s(pInfo->lfFont.lfFaceName, L"宋体");
+        SetOrderCellFont(pInfo, L"宋体", 13, FW_BOLD);
         break;
     case 2:
         pInfo->strText = order.cargo_text;

@@ -116,14 +116,11 @@ check "grab: the client still runs" "1" "$(e2e_procs | grep -c .)"
 
 # ---- faults on the pop-up's worker -------------------------------------------------------------
 e2e_click "$main" 2028
-for f in '{"kind":"status","status":500,"path":"/order/mycustom"}' \
+inject_faults '{"kind":"status","status":500,"path":"/order/mycustom"}' \
          '{"kind":"malformed","path":"/order/mycustom"}' \
          '{"kind":"null","path":"/order/mycustom"}' \
-         '{"kind":"delay","ms":40000,"path":"/order/mycustom"}'; do
-    e2e_control fault "$f"
-    for i in $(seq 1 200); do [ "$(ctl faults '' GET)" = "[]" ] && break; sleep 0.2; done
-done
-sleep 16 # the time-out of the held request
+         '{"kind":"delay","ms":40000,"path":"/order/mycustom"}'
+wait_next_req /order/mycustom 30000; check_rc "faults: the worker goes on after the time-out" $?
 check "faults: the client still runs" "1" "$(e2e_procs | grep -c .)"
 check_match "faults: the unreadable reply is logged" "更新数据解析失败" "$(e2e_log)"
 ctl offers/custom '{"from_no":120000,"to_no":270300,"add":1}' >/dev/null

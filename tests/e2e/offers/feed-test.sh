@@ -86,14 +86,11 @@ e2e_snap offers-offer-notice "$box"
 e2e_answer "$box" 1
 
 # ---- faults on the special-offer worker ---------------------------------------------------
-for f in '{"kind":"status","status":500,"path":"/specialoffer","count":3}' \
+inject_faults '{"kind":"status","status":500,"path":"/specialoffer","count":3}' \
          '{"kind":"malformed","path":"/specialoffer","count":3}' \
          '{"kind":"reset","path":"/specialoffer","count":3}' \
-         '{"kind":"delay","ms":40000,"path":"/specialoffer/pushmsg"}'; do
-    e2e_control fault "$f"
-    for i in $(seq 1 200); do [ "$(ctl faults '' GET)" = "[]" ] && break; sleep 0.2; done
-done
-sleep 16 # the time-out of the held request
+         '{"kind":"delay","ms":40000,"path":"/specialoffer/pushmsg"}'
+wait_next_req /specialoffer/pushmsg 30000; check_rc "faults: the worker goes on after the time-out" $?
 check "faults: the client still runs" "1" "$(e2e_procs | grep -c .)"
 check_match "faults: the failures are logged" "信息大厅获取数据失败 错误码500" "$(e2e_log)"
 check_match "faults: the unreadable replies are logged" "更新数据解析失败" "$(e2e_log)"

@@ -55,3 +55,18 @@ wait_count() {   # n ms spec...
     done
     return 1
 }
+# Queues faults one after the other, each once the one before has been taken.
+inject_faults() {   # json...
+    local f i
+    for f in "$@"; do
+        e2e_control fault "$f"
+        for i in $(seq 1 200); do [ "$(ctl faults '' GET)" = "[]" ] && break; sleep 0.2; done
+    done
+}
+# Waits until PATH is asked again (a worker past a request held by the service).
+wait_next_req() {   # path ms
+    local n i
+    n=$(nreqs "$1")
+    for i in $(seq 1 $(($2 / 200))); do [ "$(nreqs "$1")" -gt "$n" ] && return 0; sleep 0.2; done
+    return 1
+}
