@@ -43,6 +43,36 @@ void SetOrderCellLargeFont(GridCellInfo* pInfo)
     SetOrderCellFont(pInfo, bYaHei ? L"微软雅黑" : L"宋体", bYaHei ? 31 : 25, FW_NORMAL);
 }
 
+void LayoutFeedGrid(CWnd& dlg, CKVGridCtrlEx& grid, int nFixedRest, int nThird)
+{
+    CRect rc;
+    dlg.GetClientRect(&rc);
+    grid.MoveWindow(&rc);
+    CRect rcGrid;
+    grid.GetClientRect(&rcGrid);
+    const int w = rcGrid.Width();
+    if (w <= 0)
+        return;
+    const int widths[4] = {170, w - nFixedRest > 0 ? w - nFixedRest : 0, nThird, 80};
+    for (int col = 0; col < 4 && col < grid.GetColumnCount(); ++col)
+        grid.SetColumnWidth(col, widths[col]);
+    grid.UpdateScrollBars();
+}
+
+void ShowFeedRows(CWnd& dlg, CKVGridCtrlEx& grid, int bPolling, int nNewRows, int& nHighlightRows,
+                  UINT nHighlightMs)
+{
+    grid.UpdateScrollBars();
+    if (bPolling)
+        grid.ScrollToTop(0);
+    if (nNewRows > 0)
+    {
+        nHighlightRows = nNewRows;
+        dlg.SetTimer(IDT_ROW_HIGHLIGHT, nHighlightMs, nullptr);
+    }
+    grid.Invalidate(FALSE);
+}
+
 void PostPagingState(HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam)
 {
     if (!hNotifyWnd)

@@ -18,6 +18,13 @@ void ApplyOrderGridSwitches(CKVGridCtrlEx& grid, int nColumns, int nGridLines);
 void SetOrderCellFont(GridCellInfo* pInfo, const wchar_t* pszFace, int nHeight, int nWeight);
 // The route and text columns' font: "微软雅黑" 31 when installed, else "宋体" 25.
 void SetOrderCellLargeFont(GridCellInfo* pInfo);
+// Fills the feed dialog's client area with its grid and sets the four
+// column widths: 170, the rest less nFixedRest, nThird and 80.
+void LayoutFeedGrid(CWnd& dlg, CKVGridCtrlEx& grid, int nFixedRest, int nThird);
+// The end of a feed's fill step once the rows are set up: a poll's rows
+// scroll the grid to the top, new rows are highlighted for nHighlightMs.
+void ShowFeedRows(CWnd& dlg, CKVGridCtrlEx& grid, int bPolling, int nNewRows, int& nHighlightRows,
+                  UINT nHighlightMs);
 // The paging state a feed grid tells its page after a scroll: (0, 0) for an
 // empty list, else scrolled past the first row and whether more lie below.
 void PostPagingState(HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam);

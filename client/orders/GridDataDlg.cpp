@@ -331,18 +331,7 @@ void CGridDataDlg::LayoutGrid()
 {
     if (!m_bInitialized || !::IsWindow(m_grid.m_hWnd))
         return;
-    CRect rc;
-    GetClientRect(&rc);
-    m_grid.MoveWindow(&rc);
-    CRect rcGrid;
-    m_grid.GetClientRect(&rcGrid);
-    int w = rcGrid.Width();
-    if (w <= 0)
-        return;
-    const int widths[GRID_COLUMNS] = {170, std::max(w - 500, 0), 250, 80};
-    for (int col = 0; col < GRID_COLUMNS && col < m_grid.GetColumnCount(); ++col)
-        m_grid.SetColumnWidth(col, widths[col]);
-    m_grid.UpdateScrollBars();
+    LayoutFeedGrid(*this, m_grid, 500, 250);
 }
 
 void CGridDataDlg::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
@@ -362,16 +351,7 @@ void CGridDataDlg::FillGrid(int bPolling, int nNewRows)
         int nRows = std::max(m_orders.GetCount() + 1, MIN_ROWS);
         m_grid.SetupRows(nRows, 1, ROW_HEIGHT);
     }
-    m_grid.UpdateScrollBars();
-    if (bPolling)
-        m_grid.ScrollToTop(0);
-    if (nNewRows > 0)
-    {
-        m_nHighlightRows = nNewRows;
-        m_grid.Invalidate(FALSE);
-        SetTimer(IDT_ROW_HIGHLIGHT, HIGHLIGHT_MS, nullptr);
-    }
-    m_grid.Invalidate(FALSE);
+    ShowFeedRows(*this, m_grid, bPolling, nNewRows, m_nHighlightRows, HIGHLIGHT_MS);
 }
 
 LRESULT CGridDataDlg::OnFeedRowsReady(WPARAM wParam, LPARAM lParam)

@@ -203,18 +203,7 @@ void CGridDataSpecialOfferDlg::LayoutGrid()
 {
     if (!m_bInitialized || !::IsWindow(m_grid.m_hWnd))
         return;
-    CRect rc;
-    GetClientRect(&rc);
-    m_grid.MoveWindow(&rc);
-    CRect rcGrid;
-    m_grid.GetClientRect(&rcGrid);
-    const int w = rcGrid.Width();
-    if (w <= 0)
-        return;
-    const int widths[GRID_COLUMNS] = {170, std::max(w - 350, 0), 100, 80};
-    for (int col = 0; col < GRID_COLUMNS && col < m_grid.GetColumnCount(); ++col)
-        m_grid.SetColumnWidth(col, widths[col]);
-    m_grid.UpdateScrollBars();
+    LayoutFeedGrid(*this, m_grid, 350, 100);
 }
 
 void CGridDataSpecialOfferDlg::OnSize(UINT, int, int)
@@ -243,15 +232,7 @@ void CGridDataSpecialOfferDlg::FillGrid(BOOL bPolling, int nNewRows)
                                           pData->GetAreaName(pOffer->to_no).GetString());
         }
     }
-    m_grid.UpdateScrollBars();
-    if (bPolling)
-        m_grid.ScrollToTop(0);
-    if (nNewRows > 0)
-    {
-        m_nHighlightRows = nNewRows;
-        SetTimer(IDT_ROW_HIGHLIGHT, HIGHLIGHT_MS, nullptr);
-    }
-    m_grid.Invalidate(FALSE);
+    ShowFeedRows(*this, m_grid, bPolling, nNewRows, m_nHighlightRows, HIGHLIGHT_MS);
 }
 
 LRESULT CGridDataSpecialOfferDlg::OnFeedRowsReady(WPARAM wParam, LPARAM lParam)
