@@ -35,7 +35,22 @@ e2e_progs=()
 e2e_pids=()
 
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
-probe() { "$WINE" "$KV_PROBE" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# The probe's answer; exit 0 found, 1 not there, 2 usage. A run that ended
+# otherwise (the program could not start, or crashed on a window that went
+# away under it) is tried again.
+probe() {
+    local out rc i
+    for i in 1 2 3; do
+        out=$("$WINE" "$KV_PROBE" "$@" 2>/dev/null; printf '\n%s' "$?")
+        rc=${out##*$'\n'}
+        out=${out%$'\n'*}
+        case "$rc" in 0 | 1 | 2) break ;; esac
+        echo "probe $1: exit $rc, once more" >&2
+    done
+    out=$(printf '%s' "$out" | tr -d '\r')
+    [ -n "$out" ] && printf '%s\n' "$out"
+    return "$rc"
+}
 
 check() {   # name expected actual
     if [ "$2" == "$3" ]; then e2e_passes=$((e2e_passes + 1)); else

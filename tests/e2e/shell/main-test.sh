@@ -96,13 +96,9 @@ login_window >/dev/null
 e2e_start KVClientStartUP
 e2e_wait_procs 2 30; check_rc "copies: with DevMode=1 both run" $?
 check "copies: the first one too" "yes" "$(kill -0 "$first" 2>/dev/null && echo yes)"
-shown=0
-for i in $(seq 1 100); do   # the second window shows once its pages are made
-    shown=$(probe count "dir=$progwin" caption=Kestavon_Win)
-    [ "$shown" = 2 ] && break
-    sleep 0.1
-done
-check "copies: and the start argument is not looked at (two windows shown)" "2" "$shown"
+for i in $(seq 1 100); do [ "$(probe count "dir=$progwin" caption=Kestavon_Win)" = 2 ] && break; sleep 0.1; done
+check "copies: and the start argument is not looked at (two windows shown)" "2" \
+    "$(probe count "dir=$progwin" caption=Kestavon_Win)"
 probe kill "$progwin"
 
 # ---- started with Windows, one button, autostart off -----------------------------
