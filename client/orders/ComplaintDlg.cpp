@@ -13,7 +13,6 @@
 
 #include <json/json.h>
 
-#include <atomic>
 
 namespace
 {
@@ -33,29 +32,13 @@ CString RefusalText(const CString& strReply)
     return strReply;
 }
 
-struct CComplaintJob
-{
-    void* pHandOver;
-    int nTargetUserId;
-    CString strReason;
-    CString strText;
-};
 } // namespace
 
 class CComplaintDlg::CHandOver
 {
 public:
-    void AddRef() { ++m_nRef; }
-    void Release()
-    {
-        if (--m_nRef == 0)
-            delete this;
-    }
     CCriticalSection m_cs;
     HWND m_hDlg = nullptr; // null once the dialog is gone
-
-private:
-    std::atomic<long> m_nRef{1};
 };
 
 IMPLEMENT_DYNAMIC(CComplaintDlg, CBaseDialog)
@@ -69,7 +52,7 @@ ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CComplaintDlg::CComplaintDlg(CWnd* pParent)
-    : CBaseDialog(IDD_ORDER_COMPLAINT, pParent), m_nTargetUserId(0), m_pHandOver(new CHandOver)
+    : CBaseDialog(IDD_ORDER_COMPLAINT, pParent), m_nTargetUserId(0), m_pHandOver(std::make_shared<CHandOver>())
 {
     m_bNoMinimize = 1;
 }
@@ -80,7 +63,6 @@ CComplaintDlg::~CComplaintDlg()
         CSingleLock lock(&m_pHandOver->m_cs);
         m_pHandOver->m_hDlg = nullptr;
     }
-    m_pHandOver->Release();
 }
 
 void CComplaintDlg::DoDataExchange(CDataExchange* pDX)
@@ -118,19 +100,25 @@ void CComplaintDlg::OnComplain()
 
 void CComplaintDlg::SendComplaint()
 {
+    struct CComplaintJob
+    {
+        std::shared_ptr<CHandOver> pHandOver;
+        int nTargetUserId;
+        CString strReason;
+        CString strText;
+    };
     struct CProc
     {
         static UINT __cdecl Run(LPVOID pParam)
         {
-            CComplaintJob* pJob = (CComplaintJob*)pParam;
-            CHandOver* pHand = (CHandOver*)pJob->pHandOver;
+            std::unique_ptr<CComplaintJob> pJob((CComplaintJob*)pParam);
+            CHandOver* pHand = pJob->pHandOver.get();
             Json::Value request(Json::objectValue);
             request["bad_user_id"] = (Json::Int64)pJob->nTargetUserId;
             request["order_id"] = 0;
             request["bid_id"] = 0;
             request["reasion_type"] = ToUtf8String(pJob->strReason);
             request["reasion_msg"] = ToUtf8String(pJob->strText);
-            delete pJob;
             CString strReply;
             int nResult = PostServiceRequest(g_strUrlSysComplaint, request, strReply);
             int nCode = nResult;
@@ -148,17 +136,12 @@ void CComplaintDlg::SendComplaint()
                 if (!pHand->m_hDlg || !::PostMessageW(pHand->m_hDlg, WM_COMPLAINT_RESULT, (WPARAM)nCode, (LPARAM)pText))
                     delete pText;
             }
-            pHand->Release();
             return 0;
         }
     };
     CComplaintJob* pJob = new CComplaintJob{m_pHandOver, m_nTargetUserId, m_strReason, m_strOtherText};
-    m_pHandOver->AddRef();
     if (!KvStartDetachedThread(CProc::Run, pJob))
-    {
-        m_pHandOver->Release();
         delete pJob;
-    }
 }
 
 LRESULT CComplaintDlg::OnComplaintResult(WPARAM wParam, LPARAM lParam)

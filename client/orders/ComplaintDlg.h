@@ -12,6 +12,8 @@
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
 
+#include <memory>
+
 class CComplaintDlg : public CBaseDialog
 {
     DECLARE_DYNAMIC(CComplaintDlg)
@@ -40,5 +42,5 @@ protected:
     void SendComplaint();
 
     class CHandOver;
-    CHandOver* m_pHandOver;
+    std::shared_ptr<CHandOver> m_pHandOver; // each worker holds a share
 };

@@ -62,7 +62,6 @@ void LayoutFeedGrid(CWnd& dlg, CKVGridCtrlEx& grid, int nFixedRest, int nThird)
 void ShowFeedRows(CWnd& dlg, CKVGridCtrlEx& grid, int bPolling, int nNewRows, int& nHighlightRows,
                   UINT nHighlightMs)
 {
-    grid.UpdateScrollBars();
     if (bPolling)
         grid.ScrollToTop(0);
     if (nNewRows > 0)

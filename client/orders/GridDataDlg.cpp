@@ -93,9 +93,7 @@ void CGridDataDlg::OnDestroy()
 {
     // Nothing is sent any more once the window goes; the workers are joined
     // by the destructor.
-    m_bClosing = 1;
-    if (m_hWakeEvent)
-        ::SetEvent(m_hWakeEvent);
+    RequestStop();
     KillTimer(IDT_ROW_HIGHLIGHT);
     Default();
 }
@@ -275,6 +273,12 @@ int CGridDataDlg::SetFilter(int nCode, int bMarkReset, int nKind, const CList<Ar
     if (bMarkReset && m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);
     return 1;
+}
+
+void CGridDataDlg::RequestStop()
+{
+    m_bClosing = 1;
+    WakeFeed();
 }
 
 void CGridDataDlg::WakeFeed()

@@ -54,6 +54,9 @@ public:
     bool HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const;
     // Cuts the workers' sleep short (a filter was changed directly).
     void WakeFeed();
+    // Tells the workers the dialog is ending (they send nothing more), without
+    // waiting; an owner of several feeds asks them all before it joins any.
+    void RequestStop();
 
     // Whether the polling worker is running (tests).
     bool IsPolling();

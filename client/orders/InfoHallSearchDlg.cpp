@@ -32,6 +32,9 @@ CInfoHallSearchDlg::CInfoHallSearchDlg()
 
 CInfoHallSearchDlg::~CInfoHallSearchDlg()
 {
+    for (CGridDataDlg* pGrid : m_pGrids)
+        if (pGrid)
+            pGrid->RequestStop(); // all five end together
     for (CGridDataDlg*& pGrid : m_pGrids)
     {
         if (pGrid && ::IsWindow(pGrid->m_hWnd))

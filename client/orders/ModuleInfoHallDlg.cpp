@@ -69,7 +69,13 @@ CModuleInfoHallDlg::CModuleInfoHallDlg()
 CModuleInfoHallDlg::~CModuleInfoHallDlg()
 {
     CloseAreaPicker(m_pAreaPicker);
-    // Each grid stops and joins its workers as it goes.
+    // Every feed is told first; each then joins its workers as it goes.
+    if (m_pFeedGrid)
+        m_pFeedGrid->RequestStop();
+    if (m_pSearchStrip)
+        for (CGridDataDlg* pGrid : m_pSearchStrip->m_pGrids)
+            if (pGrid)
+                pGrid->RequestStop();
     if (m_pFeedGrid)
     {
         if (::IsWindow(m_pFeedGrid->m_hWnd))

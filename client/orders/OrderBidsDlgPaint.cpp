@@ -96,8 +96,9 @@ void COrderBidsDlg::OnPaint()
     if (pData)
     {
         CString strFrom = pData->GetAreaName(m_order.from_no), strTo = pData->GetAreaName(m_order.to_no);
-        CRect rcFrom(rcFromLabel.right, rcFromLabel.top - 5, rcFromName.left, rcFromLabel.bottom + 5);
-        CRect rcTo(rcToLabel.right, rcToLabel.top - 5, rcToName.left, rcToLabel.bottom + 5);
+        // A few pixels right of the label, so that its colon stays readable.
+        CRect rcFrom(rcFromLabel.right + 6, rcFromLabel.top - 5, rcFromName.left, rcFromLabel.bottom + 5);
+        CRect rcTo(rcToLabel.right + 6, rcToLabel.top - 5, rcToName.left, rcToLabel.bottom + 5);
         g.DrawString(strFrom.GetString(), -1, pNormal.get(), ToRectF(rcFrom), &nearCentre, &black);
         g.DrawString(strTo.GetString(), -1, pNormal.get(), ToRectF(rcTo), &nearCentre, &black);
     }

@@ -1,6 +1,7 @@
 // Module number -> page object. A page that is not built yet is an empty
 // page; each area replaces its own line when its page lands.
 #include "client/shell/ModulePages.h"
+#include "client/orders/ModuleInfoHallDlg.h"
 #include "client/shell/EmptyModuleDlg.h"
 #include "client/orders/ModuleInfoHallDlg.h"
 

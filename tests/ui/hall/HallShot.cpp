@@ -96,7 +96,7 @@ int Run(const std::string& strName, DWORD dwCloseAfter)
             pCard->m_order.ReadFrom(wire);
             pCard->m_bOrderGiven = 1;
             pCard->m_hNotifyWnd = pPage->m_pFeedGrid->m_hWnd;
-            pCard->Create(IDD_ORDER_BIDS, pPage->m_pFeedGrid);
+            pCard->Create(IDD_ORDER_BIDS, pPage);
             pCard->CenterWindow();
             pCard->ShowWindow(SW_SHOW);
             PumpUntil([&] { return pCard->m_pPicButton1 && pCard->m_pPicButton2 && pCard->m_btnVoice.IsWindowEnabled(); },

@@ -246,6 +246,25 @@ TEST_F(InfoHallPageTest, ASearchTabRequestsOnlyItsOwnFilterAndIsSaved)
     EXPECT_TRUE(PumpUntil([&] { return pGrid->GetOrderCount() >= 3; }, 8000));
 }
 
+// Only a feed the user can see shows the loading pop-up.
+TEST_F(InfoHallPageTest, AHiddenSearchTabLoadsWithoutTheLoadingPopup)
+{
+    CTestPage* pPage = OpenPage();
+    pPage->OnLoginReady();
+    ASSERT_TRUE(PumpUntil([&] { return pPage->m_pFeedGrid->GetOrderCount() == 20; }, 10000));
+    PumpFor(200);
+    int nShown = CHostWindow::Count(WM_SHOW_LOADING, 1);
+    CInfoHallSearchDlg* pStrip = pPage->m_pSearchStrip;
+    CList<AreaInfo> to;
+    to.AddTail(AreaOf(0));
+    pStrip->ApplySearch(3, 120000, to); // tab 0 stays selected: grid 3 is hidden
+    ASSERT_FALSE(pStrip->m_pGrids[3]->IsWindowVisible());
+    ASSERT_TRUE(PumpUntil([&] { return pStrip->m_pGrids[3]->GetOrderCount() == 20; }, 10000));
+    PumpFor(200);
+    EXPECT_EQ(nShown, CHostWindow::Count(WM_SHOW_LOADING, 1));
+    EXPECT_EQ(CHostWindow::Count(WM_SHOW_LOADING, 1), CHostWindow::Count(WM_SHOW_LOADING, 0));
+}
+
 TEST_F(InfoHallPageTest, SavedSearchesAreRestoredAfterARestartSkippingEmptyOnes)
 {
     CCommonData* pData = GetCommonData();
@@ -279,6 +298,38 @@ TEST_F(InfoHallPageTest, SavedSearchesAreRestoredAfterARestartSkippingEmptyOnes)
             << s.first << " " << s.second;
     pStrip->SelectTab(2);
     EXPECT_EQ(CString(L"下方为【搜索3】结果：广州-重庆"), Text(pStrip->m_btnSettings));
+}
+
+// Six feeds waiting for slow answers: closing the page tells them all first,
+// so it takes about one answer, not one per feed.
+TEST_F(InfoHallPageTest, ClosingThePageEndsEveryFeedTogether)
+{
+    CCommonData* pData = GetCommonData();
+    int nUser = pData->GetSession().user_id;
+    for (int i = 0; i < 5; ++i)
+    {
+        CString strSend, strReceive;
+        strSend.Format(L"InfoHallSendAddr%d", i);
+        strReceive.Format(L"InfoHallReceiveAddr%d", i);
+        pData->WriteUserConfig(nUser, strSend, L"120000");
+        pData->WriteUserConfig(nUser, strReceive, L"#0");
+    }
+    InjectHallFault("delay", "/order/search", "ms", 3000);
+    Json::Value more(Json::objectValue);
+    more["kind"] = "delay";
+    more["ms"] = 3000;
+    more["count"] = 30;
+    more["path"] = "/order/search";
+    CFakePlatform::InjectFault(more);
+    CTestPage* pPage = OpenPage();
+    int nSeq = LastRequestSeq();
+    pPage->OnLoginReady();
+    ASSERT_TRUE(PollUntil([&] { return RequestsTo("/order/search", nSeq).size() >= 6; }, 10000));
+    DWORD dwStart = ::GetTickCount();
+    ClosePage();
+    DWORD dwTook = ::GetTickCount() - dwStart;
+    EXPECT_LT(dwTook, 9000u); // one slow answer (3 s), not six in a row
+    Control(L"POST", L"reset", Json::Value(Json::objectValue));
 }
 
 class TabSearchSetTest : public CHallTest
