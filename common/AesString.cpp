@@ -26,8 +26,13 @@ std::string AesEncryptString(const std::string& strPlain)
 
 std::string AesDecryptString(const std::string& strCipher)
 {
+    return AesDecryptString(strCipher.data(), strCipher.size());
+}
+
+std::string AesDecryptString(const char* pCipher, size_t nLength)
+{
     const size_t nBlock = CAesBlockCipher::BLOCK_SIZE;
-    std::string data = Base64Decode(strCipher);
+    std::string data = Base64Decode(pCipher, nLength);
     size_t nWhole = data.size() / nBlock * nBlock;
     // Nothing to decipher: the block routine would refuse the zero length.
     if (nWhole == 0)

@@ -11,3 +11,4 @@ std::string AesEncryptString(const std::string& strPlain);
 // padding when the last byte is a plausible count. Input that decodes to
 // fewer than 16 bytes gives an empty text.
 std::string AesDecryptString(const std::string& strCipher);
+std::string AesDecryptString(const char* pCipher, size_t nLength);

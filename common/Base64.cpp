@@ -63,13 +63,17 @@ std::string Base64Encode(const std::string& strData)
 
 std::string Base64Decode(const std::string& strText)
 {
+    return Base64Decode(strText.data(), strText.size());
+}
+
+std::string Base64Decode(const char* p, size_t nLength)
+{
     size_t nChars = 0;
-    while (nChars < strText.size() && FindBase64Char(strText[nChars]) >= 0)
+    while (nChars < nLength && FindBase64Char(p[nChars]) >= 0)
         ++nChars;
 
     std::string out;
     out.reserve(nChars / 4 * 3 + 2);
-    const char* p = strText.data();
     size_t i = 0;
     for (; i + 4 <= nChars; i += 4)
     {

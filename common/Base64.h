@@ -12,5 +12,6 @@ std::string Base64Encode(const std::string& strData);
 // Stops quietly at the end, at the first "=" or at any character outside the
 // alphabet; a single leftover character gives nothing.
 std::string Base64Decode(const std::string& strText);
+std::string Base64Decode(const char* pText, size_t nLength);
 // Position in g_strBase64Alphabet, or -1.
 int FindBase64Char(char ch);

@@ -68,6 +68,9 @@ public:
     // code, type or parent lies outside int.
     bool LoadAreaFile();
     bool LoadAreaFileFrom(const CString& strPath);
+    // The loader's work on the file's bytes: true when the table was
+    // replaced, false (the table keeps its content) when they are no area table.
+    bool LoadAreaBytes(const char* pData, size_t nSize);
     CString GetAreaName(int nCode) const;
     void GetAreaRecord(int nCode, AreaInfo& info) const;
     CString GetAreaFullName(int nCode) const;

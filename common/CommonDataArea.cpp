@@ -2,6 +2,7 @@
 // is written once on the UI thread before any reader starts; the lookups walk
 // it in file order without a lock.
 #include "common/CommonData.h"
+#include "common/FileUtil.h"
 #include "common/JsonReply.h"
 #include "common/RequestCodec.h"
 
@@ -14,30 +15,6 @@ namespace
 // A type-2 entry takes its parent's full name; a file whose parents loop
 // must not recurse without end.
 const int g_nMaxNameDepth = 16;
-
-bool ReadWholeFile(const CString& strPath, std::string& bytes)
-{
-    HANDLE h = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool bOk = true;
-    char buf[65536];
-    for (;;)
-    {
-        DWORD nRead = 0;
-        if (!::ReadFile(h, buf, sizeof(buf), &nRead, nullptr))
-        {
-            bOk = false;
-            break;
-        }
-        if (nRead == 0)
-            break;
-        bytes.append(buf, nRead);
-    }
-    ::CloseHandle(h);
-    return bOk;
-}
 
 // Leading decimal number of a text (blanks, sign, digits, fraction, exponent),
 // 0 when there is none. Independent of the C locale's decimal point.
@@ -144,9 +121,16 @@ bool CCommonData::LoadAreaFile()
 bool CCommonData::LoadAreaFileFrom(const CString& strPath)
 {
     std::string bytes;
+    if (ReadWholeFile(strPath, bytes))
+        LoadAreaBytes(bytes.data(), bytes.size());
+    return true;
+}
+
+bool CCommonData::LoadAreaBytes(const char* pData, size_t nSize)
+{
     Json::Value root;
-    if (!ReadWholeFile(strPath, bytes) || !ParseJsonUtf8(bytes, root) || !root.isArray())
-        return true; // nothing loaded: the table keeps what it had
+    if (!ParseJsonUtf8(pData, pData + nSize, root) || !root.isArray())
+        return false; // nothing loaded: the table keeps what it had
 
     CList<AreaInfo> list;
     for (Json::ArrayIndex i = 0; i < root.size(); ++i)

@@ -3,9 +3,13 @@
 
 #include "mfc/Afx.h"
 
+#include <string>
+
 // True when the file is gone (a missing file counts); clears read-only
 // first. A failed delete is logged.
 bool DeleteLocalFile(const CString& strPath);
+// Appends the whole file to bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const CString& strPath, std::string& bytes);
 // Clears the read-only attribute of a file when it is set (a missing file
 // is left alone).
 void ClearReadOnly(const CString& strPath);

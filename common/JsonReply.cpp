@@ -33,12 +33,18 @@ bool FindMember(const Json::Value& obj, const char* pszKey, const Json::Value*& 
 
 bool ParseJsonUtf8(const std::string& strUtf8, Json::Value& root)
 {
+    return ParseJsonUtf8(strUtf8.data(), strUtf8.data() + strUtf8.size(), root);
+}
+
+bool ParseJsonUtf8(const char* pBegin, const char* pEnd, Json::Value& root)
+{
     try
     {
         Json::Value value;
-        std::string strErrors;
         std::unique_ptr<Json::CharReader> pReader = NewReader();
-        if (!pReader->parse(strUtf8.data(), strUtf8.data() + strUtf8.size(), &value, &strErrors))
+        // No error text: the library's line counting for it reads one byte
+        // past a document that ends in a carriage return.
+        if (!pReader->parse(pBegin, pEnd, &value, nullptr))
             return false;
         root.swap(value);
         return true;

@@ -24,6 +24,8 @@ class Value;
 bool ParseJsonReply(const CString& strReply, Json::Value& root);
 // The same for text that is UTF-8 already (files, tests).
 bool ParseJsonUtf8(const std::string& strUtf8, Json::Value& root);
+// The same over bytes in place (the area file, the fuzzer's guarded buffers).
+bool ParseJsonUtf8(const char* pBegin, const char* pEnd, Json::Value& root);
 
 // obj must be an object or null (null: every member is missing).
 bool JsonGetInt(const Json::Value& obj, const char* pszKey, int& nOut);

@@ -290,7 +290,11 @@ bool CUpgradeEngine::CheckLocalFile(bool bAllFiles, bool bCoreOnly)
         FailureLog(L"更新数据失败");
         return false;
     }
+    return ReadManifest(strReply, bAllFiles, bCoreOnly);
+}
 
+bool CUpgradeEngine::ReadManifest(const CString& strReply, bool bAllFiles, bool bCoreOnly)
+{
     // Every member is read before anything changes: a member of the wrong
     // type makes the whole manifest unreadable.
     Json::Value root;

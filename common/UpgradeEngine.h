@@ -110,6 +110,8 @@ public:
     int StartUpgrade(int* pbRestart);
 
     bool CheckLocalFile(bool bAllFiles, bool bCoreOnly);
+    // The check's work on the manifest text that CheckLocalFile fetched.
+    bool ReadManifest(const CString& strReply, bool bAllFiles, bool bCoreOnly);
     bool DoFileDownload(int* pbRestart, bool bCoreStep);
     void CheckNormalFiles();
     void DownloadNormalFiles();

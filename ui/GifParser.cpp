@@ -1,5 +1,7 @@
 #include "ui/GifParser.h"
 
+#include <cstring>
+
 int GifPackedField(BYTE nPacked, int nIndex)
 {
     switch (nIndex)
@@ -185,6 +187,14 @@ bool CGifParser::CutNextFrame(GifCutInfo& cut)
             return false;
         }
     }
+}
+
+void CGifParser::CopyFrameGif(const GifCutInfo& cut, BYTE* pOut) const
+{
+    const int nHead = GetFirstBlockPos();
+    memcpy(pOut, m_pData, nHead);
+    memcpy(pOut + nHead, m_pData + cut.nStart, cut.nLength);
+    pOut[nHead + cut.nLength] = 0x3B;
 }
 
 int CGifParser::CountFrames()

@@ -53,6 +53,10 @@ public:
     // From the parse position; false at the trailer or on any fault.
     bool SkipToNextFrame();
     bool CutNextFrame(GifCutInfo& cut);
+    // A frame as a GIF of its own: the source's header, logical screen
+    // descriptor and global colour table, the frame's bytes, the trailer.
+    int FrameGifSize(const GifCutInfo& cut) const { return GetFirstBlockPos() + cut.nLength + 1; }
+    void CopyFrameGif(const GifCutInfo& cut, BYTE* pOut) const;
 
     GifBlockKind BlockKindAt(int nPos) const;
     int SubBlocksLength(int nPos) const; // -1 when it runs past the data

@@ -170,15 +170,11 @@ HGLOBAL CKVAnimPicture::CutNextFrame(CGifParser& parser, GifFrameInfo& frame, DW
     GifCutInfo cut;
     if (!parser.CutNextFrame(cut))
         return nullptr;
-    const int nHead = 13 + m_nColorTableBytes;
-    dwSize = (DWORD)(nHead + cut.nLength + 1);
+    dwSize = (DWORD)parser.FrameGifSize(cut);
     HGLOBAL hFrame = ::GlobalAlloc(GMEM_FIXED, dwSize);
     if (!hFrame)
         return nullptr;
-    BYTE* p = (BYTE*)hFrame; // a fixed block is its own pointer
-    memcpy(p, m_pData, nHead);
-    memcpy(p + nHead, m_pData + cut.nStart, cut.nLength);
-    p[dwSize - 1] = 0x3B;
+    parser.CopyFrameGif(cut, (BYTE*)hFrame); // a fixed block is its own pointer
     frame.width = cut.nWidth;
     frame.height = cut.nHeight;
     frame.left = cut.nLeft;

@@ -4,27 +4,13 @@
 #include "common/AesString.h"
 #include "common/Base64.h"
 #include "common/CommonData.h"
+#include "common/FileUtil.h"
 #include "common/GzipInflate.h"
 #include "common/RequestCodec.h"
 #include "common/TextConvert.h"
 
 namespace
 {
-bool ReadWholeFile(const CString& strPath, std::string& bytes)
-{
-    HANDLE h = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    char buf[65536];
-    DWORD n = 0;
-    bool ok = true;
-    while ((ok = ::ReadFile(h, buf, sizeof(buf), &n, nullptr) != FALSE) && n > 0)
-        bytes.append(buf, n);
-    ::CloseHandle(h);
-    return ok;
-}
-
 // The cipher functions are lenient by design; the driver only accepts a
 // well-formed cipher text: canonical Base64 of whole blocks with valid padding.
 bool IsWellFormedCipher(const std::string& strCipher)

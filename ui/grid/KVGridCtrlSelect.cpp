@@ -86,7 +86,10 @@ void CKVGridCtrl::SelectRange(int nMinRow, int nMinCol, int nMaxRow, int nMaxCol
 {
     if (!m_bSelectable)
         return;
-    HCURSOR hOldCursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    // The wait cursor only for a grid on screen (each change is a call to the
+    // window system).
+    const bool bShowWait = IsWindowReady();
+    HCURSOR hOldCursor = bShowWait ? ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT)) : nullptr;
     CDC dcWindow;
     if (bForceRepaint && IsWindowReady())
     {
@@ -172,7 +175,8 @@ void CKVGridCtrl::SelectRange(int nMinRow, int nMinCol, int nMaxRow, int nMaxCol
     }
     if (dcWindow.m_hDC)
         ::ReleaseDC(m_hWnd, dcWindow.Detach());
-    ::SetCursor(hOldCursor);
+    if (bShowWait)
+        ::SetCursor(hOldCursor);
 }
 
 void CKVGridCtrl::SelectAll()

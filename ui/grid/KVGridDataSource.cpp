@@ -222,6 +222,30 @@ BOOL KvDataObjectHasFormat(IDataObject* pDataObject, CLIPFORMAT cfFormat)
     return pDataObject->QueryGetData(&fmt) == S_OK;
 }
 
+void KvReadTextBlock(const void* pBlock, SIZE_T nSize, CLIPFORMAT cfFormat, CString& strText)
+{
+    const char* p = (const char*)pBlock;
+    if (cfFormat == CF_UNICODETEXT)
+    {
+        const wchar_t* pw = (const wchar_t*)p;
+        size_t nMax = nSize / sizeof(wchar_t), n = 0;
+        while (n < nMax && pw[n])
+            ++n;
+        strText = CString(pw, (int)n);
+    }
+    else
+    {
+        size_t n = 0;
+        while (n < nSize && p[n])
+            ++n;
+        int nWide = n ? ::MultiByteToWideChar(CP_ACP, 0, p, (int)n, nullptr, 0) : 0;
+        std::wstring str((size_t)nWide, L'\0');
+        if (nWide)
+            ::MultiByteToWideChar(CP_ACP, 0, p, (int)n, &str[0], nWide);
+        strText = CString(str);
+    }
+}
+
 BOOL KvReadDataObjectText(IDataObject* pDataObject, CLIPFORMAT cfFormat, CString& strText)
 {
     strText.Empty();
@@ -239,25 +263,7 @@ BOOL KvReadDataObjectText(IDataObject* pDataObject, CLIPFORMAT cfFormat, CString
         const char* p = (const char*)::GlobalLock(medium.hGlobal);
         if (p)
         {
-            if (cfFormat == CF_UNICODETEXT)
-            {
-                const wchar_t* pw = (const wchar_t*)p;
-                size_t nMax = nSize / sizeof(wchar_t), n = 0;
-                while (n < nMax && pw[n])
-                    ++n;
-                strText = CString(pw, (int)n);
-            }
-            else
-            {
-                size_t n = 0;
-                while (n < nSize && p[n])
-                    ++n;
-                int nWide = n ? ::MultiByteToWideChar(CP_ACP, 0, p, (int)n, nullptr, 0) : 0;
-                std::wstring str((size_t)nWide, L'\0');
-                if (nWide)
-                    ::MultiByteToWideChar(CP_ACP, 0, p, (int)n, &str[0], nWide);
-                strText = CString(str);
-            }
+            KvReadTextBlock(p, nSize, cfFormat, strText);
             ::GlobalUnlock(medium.hGlobal);
             bResult = TRUE;
         }

@@ -56,6 +56,9 @@ protected:
 // Reads a text format of a data object into a string, bounded by the
 // memory block's size. CF_TEXT is converted from the thread's ANSI code page.
 BOOL KvReadDataObjectText(IDataObject* pDataObject, CLIPFORMAT cfFormat, CString& strText);
+// The same for a text block in memory (the locked clipboard block): CF_TEXT
+// or CF_UNICODETEXT, up to its first zero or its size.
+void KvReadTextBlock(const void* pBlock, SIZE_T nSize, CLIPFORMAT cfFormat, CString& strText);
 BOOL KvDataObjectHasFormat(IDataObject* pDataObject, CLIPFORMAT cfFormat);
 
 class CKVGridCtrl;

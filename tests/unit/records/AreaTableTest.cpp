@@ -2,6 +2,7 @@
 #include "common/AreaInfo.h"
 #include "common/CommonData.h"
 #include "common/TextConvert.h"
+#include "tools/fuzz/GuardedBuffer.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -444,5 +445,26 @@ TEST(AreaFile, TheGeneratedTableLoads)
     {
         int nProvince = list.GetNext(pos).code / 10000;
         EXPECT_TRUE(nProvince < 43 || nProvince > 45) << nProvince;
+    }
+}
+
+// The fuzzer's input that read past the file: an area table cut short right
+// after a carriage return. It is no table, and it is read within its bytes.
+TEST(AreaFile, ATableCutShortAfterACarriageReturnIsReadWithinItsBytes)
+{
+    // The source folder is a path of the machine that runs Wine: drive Z:.
+    std::string bytes =
+        ReadFileBytes(L"Z:" + TestEnv(L"KV_SOURCE_DIR") + L"/tests/unit/records/fixtures/area-cut-after-cr.kv");
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ('\r', bytes.back());
+    CGuardedBuffer guard;
+    ASSERT_TRUE(guard.Create(bytes.size()));
+    CCommonData data;
+    ASSERT_TRUE(data.LoadAreaFileFrom(WriteAreaFile(AreaFile({AreaElement(g_rows[0])}))));
+    for (GuardSide side : {GUARD_AFTER_END, GUARD_BEFORE_START})
+    {
+        const char* p = (const char*)guard.Place((const unsigned char*)bytes.data(), bytes.size(), side);
+        EXPECT_FALSE(data.LoadAreaBytes(p, bytes.size()));
+        EXPECT_EQ(Codes(data.m_areaList), (std::vector<int>{110000})); // the table keeps what it had
     }
 }

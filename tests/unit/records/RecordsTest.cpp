@@ -6,6 +6,7 @@
 #include "common/ProfileInfo.h"
 #include "common/SessionInfo.h"
 #include "common/TextConvert.h"
+#include "tools/fuzz/GuardedBuffer.h"
 
 #include <json/json.h>
 
@@ -504,4 +505,26 @@ TEST(AdReader, ReadsTheWireFieldsAndKeepsTheButton)
     EXPECT_EQ(ad.button, nullptr);
 
     EXPECT_FALSE(ad.ReadFrom(Parse(L"{\"view_id\":[5]}")));
+}
+
+// A parse error at the end of a document that ends in a carriage return: the
+// reply is read within its own bytes (found by the fuzzer, which places each
+// input so that it ends at a no-access page).
+TEST(ReplyParse, ADocumentEndingInACarriageReturnIsReadWithinItsBytes)
+{
+    CGuardedBuffer guard;
+    ASSERT_TRUE(guard.Create(4096));
+    struct Case
+    {
+        std::string text;
+        bool bParses;
+    } cases[] = {{"\r", false}, {"[1,\r", false}, {"{\"a\":1}x\r", true}, {"{\"a\":\r", false},
+                 {"{\"a\":1}\r", true}, {"\r\n\r", false}};
+    for (const Case& c : cases)
+        for (GuardSide side : {GUARD_AFTER_END, GUARD_BEFORE_START})
+        {
+            const char* p = (const char*)guard.Place((const unsigned char*)c.text.data(), c.text.size(), side);
+            Json::Value root;
+            EXPECT_EQ(c.bParses, ParseJsonUtf8(p, p + c.text.size(), root)) << c.text;
+        }
 }
