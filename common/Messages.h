@@ -44,9 +44,10 @@
 #define WM_TRUCK_LIST_READY (WM_USER + 1042)      // 2066: truck list threads to the publish form
 #define WM_INSURANCE_PAID (WM_USER + 1043)        // 2067: purchase form to the insurance module
 #define WM_INSURANCE_PAY_RESULT (WM_USER + 1044)  // 2068: payment thread to the purchase form
-// 2069: upgrade engine's background thread to its owner: a message box to show
-// on the UI thread; wParam a new CString* (the text, shown with caption
-// g_strMsgBoxCaption), freed by the receiver.
+// 2069: a worker (the upgrade engine's background thread, the client's
+// one-time pass) to its window: a message box to show on the UI thread;
+// wParam a new CString* (the text, shown with caption g_strMsgBoxCaption),
+// freed by the receiver.
 #define WM_UPGRADE_MESSAGE (WM_USER + 1045)
 
 // Timer ids (SetTimer), from the same range.

@@ -7,6 +7,7 @@
 #include "common/Constants.h"
 #include "common/Messages.h"
 #include "common/ProcessUtil.h"
+#include "common/TestSeams.h"
 
 #include <memory>
 
@@ -15,27 +16,6 @@ namespace
 // The engine's thread has posted its last message when the finished record
 // arrives; it only has to leave.
 const DWORD g_dwFinishWaitMs = 5000;
-
-CString ReadEnvironment(const wchar_t* pszName)
-{
-    wchar_t szValue[2048] = {};
-    DWORD n = ::GetEnvironmentVariableW(pszName, szValue, 2048);
-    return n > 0 && n < 2048 ? CString(szValue, (int)n) : CString();
-}
-
-// Test seams, read from the environment: another manifest address (only an
-// http or https address is taken), and ending only the clients of the
-// program directory (tests run other programs named like the client).
-void ApplyEngineSeams(CUpgradeEngine& engine)
-{
-    CString strUrl = ReadEnvironment(L"KV_UPGRADE_MANIFEST_URL");
-    CString strScheme = strUrl.Left(8);
-    strScheme.MakeLower();
-    if (strScheme.Left(7) == L"http://" || strScheme == L"https://")
-        engine.m_strManifestUrl = strUrl;
-    if (ReadEnvironment(L"KV_UPGRADE_KILL_SCOPE") == L"dir")
-        engine.m_pfnKillOthers = KillOtherInstancesInDir;
-}
 
 void WriteUpgradeLog(const CString& strText)
 {
@@ -67,7 +47,7 @@ CUpwrightDlg::CUpwrightDlg(CWnd* pParent) : CDialog(IDD_UPWRIGHT_DIALOG, pParent
                                   ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0);
     m_hSmallIcon = (HICON)::LoadImageW(hInst, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
                                        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0);
-    ApplyEngineSeams(m_upgradeEngine);
+    ApplyUpgradeEngineSeams(m_upgradeEngine);
 }
 
 CUpwrightDlg::~CUpwrightDlg()

@@ -5,9 +5,10 @@ IMPLEMENT_DYNAMIC(CModuleBaseDlg, CBaseDialog)
 BEGIN_MESSAGE_MAP(CModuleBaseDlg, CBaseDialog)
 ON_WM_SIZE()
 ON_WM_CREATE()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CModuleBaseDlg::CModuleBaseDlg(UINT nIDTemplate) : CBaseDialog(nIDTemplate, nullptr)
+CModuleBaseDlg::CModuleBaseDlg(UINT nIDTemplate) : CBaseDialog(nIDTemplate, nullptr), m_nIDTemplate(nIDTemplate)
 {
     m_bShowTitleBar = 0;
 }
@@ -43,4 +44,16 @@ void CModuleBaseDlg::OnSize(UINT nType, int cx, int cy)
         m_bSized = 1;
         LayoutControls();
     }
+}
+
+// The page's white background, as the skinned base paints it for a dialog
+// without a title bar, with a plain fill: pages cover most of the screen.
+BOOL CModuleBaseDlg::OnEraseBkgnd(CDC* pDC)
+{
+    if (m_bShowTitleBar)
+        return CBaseDialog::OnEraseBkgnd(pDC);
+    CRect rc;
+    GetClientRect(&rc);
+    ::FillRect(pDC->GetSafeHdc(), &rc, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    return TRUE;
 }

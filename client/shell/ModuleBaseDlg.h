@@ -33,11 +33,17 @@ public:
     int m_bActive = 0;      // set and cleared only by the base activate/deactivate
     int m_bSized = 0;       // the first WM_SIZE after set-up arrived
 
+    // The template the page's window is created on.
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+
 protected:
     // Pages have no title bar, frame or title buttons.
     CModuleBaseDlg(UINT nIDTemplate);
 
+    UINT m_nIDTemplate;
+
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     DECLARE_MESSAGE_MAP()
 };

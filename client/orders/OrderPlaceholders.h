@@ -1,0 +1,11 @@
+// What the main window asks of the orders area that is not built yet; each
+// function is replaced by the area's own work (one function, one caller).
+#pragma once
+
+#include "common/OrderInfo.h"
+
+class CWnd;
+
+// The order card for an order picked in the subscription pop-up, run modally;
+// pNotify receives WM_ORDER_STATE_CHANGED. Until the card exists: nothing.
+void RunOrderBids(const OrderInfo& order, CWnd* pNotify);

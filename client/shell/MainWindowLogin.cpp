@@ -1,0 +1,256 @@
+// The login step and the background work that needs a signed-in user: the
+// one-time pass, the subscription cities and pop-up, and the housekeeping
+// thread (cache cleaning, advertisements, red packet, hardware report,
+// autostart value, desktop shortcut).
+#include "client/shell/MainWindowDlg.h"
+#include "client/shell/LoginDlg.h"
+#include "client/shell/ModuleBaseDlg.h"
+#include "client/shell/ServiceRequest.h"
+#include "client/shell/SetPwdDlg.h"
+#include "client/shell/ShellPlaceholders.h"
+#include "client/shell/ShellRules.h"
+#include "client/shell/ShellWorkers.h"
+#include "client/orders/MyCustomPopupDlg.h"
+#include "common/CommonData.h"
+#include "common/Constants.h"
+#include "common/FileUtil.h"
+#include "common/HardwareInfo.h"
+#include "common/HttpRequest.h"
+#include "common/JsonReply.h"
+#include "common/Messages.h"
+#include "common/ReplyCheck.h"
+#include "common/TextConvert.h"
+#include "ui/KVButtonModule.h"
+#include "ShellRes.h"
+
+#include <json/json.h>
+#include <shlobj.h>
+
+#include <memory>
+
+namespace
+{
+const wchar_t g_strLoginError[] = L"登录错误，错误码 %d";
+const wchar_t g_strSetPasswordError[] = L"设置密码错误";
+const wchar_t g_strLogParseFailed[] = L"登录数据解析失败";
+const wchar_t g_strRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t g_strRunValue[] = L"Kestavon";
+const wchar_t g_strShortcutName[] = L"物流Vantrel.lnk";
+const DWORD g_nRunValueChars = 130;
+
+// The one-time-pass worker's copy of the session.
+struct OtpJobInfo
+{
+    HWND hMainWnd = nullptr;
+    int nUserId = 0;
+    CString strToken;
+};
+
+void LoadCustomCities()
+{
+    CCommonData* pData = GetCommonData();
+    CString strValue;
+    pData->ReadUserConfig(pData->GetSession().user_id, L"MyCustomCity", strValue);
+    if (strValue.IsEmpty())
+        return;
+    CStringArray pieces;
+    SplitString(strValue, pieces, L'#');
+    CList<AreaInfo> cities;
+    for (int i = 0; i < pieces.GetSize(); ++i)
+    {
+        AreaInfo area;
+        pData->GetAreaRecord(_wtoi(pieces[i]), area);
+        cities.AddTail(area);
+    }
+    pData->m_customCityList = cities;
+}
+
+void UpdateAutoStartValue()
+{
+    CCommonData* pData = GetCommonData();
+    wchar_t szPath[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    const CString strValue = BuildAutoStartValue(szPath);
+    HKEY hKey = nullptr;
+    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, g_strRunKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                          &hKey, nullptr) != ERROR_SUCCESS)
+        return;
+    if (pData->m_bAutoStart)
+    {
+        wchar_t szStored[g_nRunValueChars] = {};
+        DWORD dwType = 0, cb = sizeof(szStored) - sizeof(wchar_t);
+        LONG nRead = ::RegQueryValueExW(hKey, g_strRunValue, nullptr, &dwType, (BYTE*)szStored, &cb);
+        if (nRead != ERROR_SUCCESS || strValue != szStored)
+            ::RegSetValueExW(hKey, g_strRunValue, 0, REG_SZ, (const BYTE*)strValue.GetString(),
+                             (DWORD)((strValue.GetLength() + 1) * sizeof(wchar_t)));
+    }
+    else
+        ::RegDeleteValueW(hKey, g_strRunValue);
+    ::RegCloseKey(hKey);
+}
+
+void CreateDesktopShortcut(HWND hOwner)
+{
+    wchar_t szUser[MAX_PATH] = {}, szCommon[MAX_PATH] = {};
+    ::SHGetSpecialFolderPathW(hOwner, szUser, CSIDL_DESKTOPDIRECTORY, FALSE);
+    ::SHGetSpecialFolderPathW(hOwner, szCommon, CSIDL_COMMON_DESKTOPDIRECTORY, FALSE);
+    CString strUser, strCommon;
+    strUser.Format(L"%s\\%s", szUser, g_strShortcutName);
+    strCommon.Format(L"%s\\%s", szCommon, g_strShortcutName);
+    if (::GetFileAttributesW(strUser) != INVALID_FILE_ATTRIBUTES ||
+        ::GetFileAttributesW(strCommon) != INVALID_FILE_ATTRIBUTES)
+        return;
+    HRESULT hrInit = ::CoInitialize(nullptr);
+    IShellLinkW* pLink = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                     (void**)&pLink)))
+    {
+        pLink->SetPath(GetClientExePath());
+        pLink->SetWorkingDirectory(GetExeDir());
+        IPersistFile* pFile = nullptr;
+        if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile)))
+        {
+            pFile->Save(strUser, TRUE);
+            pFile->Release();
+        }
+        pLink->Release();
+    }
+    if (SUCCEEDED(hrInit))
+        ::CoUninitialize();
+}
+
+void DeleteFilesOf(const CString& strFolder)
+{
+    CStringArray files;
+    CMainWindowDlg::CollectFiles(strFolder, files);
+    for (int i = 0; i < files.GetSize(); ++i)
+        DeleteLocalFile(files[i]);
+}
+} // namespace
+
+BOOL CMainWindowDlg::RunLogin()
+{
+    CLoginDlg dlg;
+    if (!dlg.Create(IDD_LOGIN_DIALOG, nullptr))
+        return FALSE;
+    dlg.BeginLogin();
+    int nResult = dlg.RunModalLoop(0);
+    if (nResult == IDOK)
+        return TRUE;
+    if (nResult == -1)
+    {
+        CString strText;
+        strText.Format(g_strLoginError, -1);
+        KvMessageBox(m_hWnd, strText, nullptr, MB_OK);
+    }
+    return FALSE;
+}
+
+BOOL CMainWindowDlg::RunSetPassword()
+{
+    CSetPwdDlg dlg;
+    INT_PTR nResult = dlg.DoModal();
+    if (nResult == IDOK)
+        return TRUE;
+    if (nResult != IDCANCEL)
+        KvMessageBox(m_hWnd, g_strSetPasswordError, nullptr, MB_OK);
+    return FALSE;
+}
+
+void CMainWindowDlg::StartBackgroundThreads()
+{
+    CCommonData* pData = GetCommonData();
+    const SessionInfo session = pData->GetSession();
+    OtpJobInfo* pOtp = new OtpJobInfo{m_hWnd, session.user_id, session.token};
+    if (!CShellWorkers::Start(OtpThreadProc, pOtp))
+        delete pOtp;
+    LoadCustomCities();
+    CreateCustomPopup();
+    if (!CShellWorkers::Start(HousekeepingThreadProc, (LPVOID)m_hWnd))
+        pData->WriteLog(L"后台线程启动失败");
+    if (!m_buttonList.IsEmpty() && m_buttonList.GetTail().pButton)
+        m_buttonList.GetTail().pButton->Invalidate();
+    for (CModuleBaseDlg* pPage : m_pages)
+        if (pPage)
+            pPage->OnLoginReady();
+}
+
+void CMainWindowDlg::CreateCustomPopup()
+{
+    if (m_pCustomPopup)
+        return;
+    m_pCustomPopup = new CMyCustomPopupDlg;
+    m_pCustomPopup->Create(CMyCustomPopupDlg::IDD, this);
+}
+
+// ---- one-time pass (worker) ------------------------------------------------------------------
+
+UINT CMainWindowDlg::OtpThreadProc(LPVOID pParam)
+{
+    std::unique_ptr<OtpJobInfo> pJob((OtpJobInfo*)pParam);
+    Json::Value request(Json::objectValue);
+    request["user_id"] = pJob->nUserId;
+    request["token"] = ToUtf8String(pJob->strToken);
+    CString strReply;
+    int nResult = SendServiceRequest(g_strUrlAuthOtp, request, HTTP_VERB_POST, true, strReply);
+    if (IsNullReply(strReply))
+        return 0;
+    if (nResult == 401)
+        PostSessionExpired();
+    else if (nResult == 400)
+    {
+        // Message boxes belong to the UI thread: the main window shows it.
+        CString* pText = new CString(strReply);
+        if (!::PostMessageW(pJob->hMainWnd, WM_UPGRADE_MESSAGE, (WPARAM)pText, 0))
+            delete pText;
+    }
+    else if (nResult == 0)
+    {
+        Json::Value root;
+        CString strOtp;
+        CCommonData* pData = GetCommonData();
+        if (!ParseJsonReply(strReply, root) || !root.isObject() || !JsonGetText(root, "otp", strOtp))
+            pData->WriteLog(g_strLogParseFailed);
+        else
+            pData->SetOtp(strOtp);
+    }
+    return 0;
+}
+
+// ---- housekeeping (worker) ---------------------------------------------------------------------
+
+UINT CMainWindowDlg::HousekeepingThreadProc(LPVOID pParam)
+{
+    HWND hMainWnd = (HWND)pParam;
+    DeleteFilesOf(GetAudioDir());
+    DeleteFilesOf(GetPhotoTmpDir());
+    FetchAdvertisements();
+    FetchDailyRedPacket();
+    HardwareInfo hardware;
+    hardware.CollectAndReport();
+    UpdateAutoStartValue();
+    CreateDesktopShortcut(hMainWnd);
+    return 0;
+}
+
+void CMainWindowDlg::CollectFiles(const CString& strFolder, CStringArray& fileList)
+{
+    WIN32_FIND_DATAW fd = {};
+    HANDLE hFind = ::FindFirstFileW(strFolder + L"\\*.*", &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        CString strName(fd.cFileName);
+        if (strName == L"." || strName == L"..")
+            continue;
+        CString strPath = strFolder + L"\\" + strName;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            continue; // a link may lead out of the cache: neither followed nor deleted
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CollectFiles(strPath, fileList);
+        else
+            fileList.Add(strPath);
+    } while (::FindNextFileW(hFind, &fd));
+    ::FindClose(hFind);
+}

@@ -1,0 +1,49 @@
+// Module number -> page object. A page that is not built yet is an empty
+// page; each area replaces its own line when its page lands.
+#include "client/shell/ModulePages.h"
+#include "client/shell/EmptyModuleDlg.h"
+
+namespace
+{
+// The four web modules (1, 2, 5, 7): CModuleWebClientDlg with the address,
+// the browser size and key of info.
+CModuleBaseDlg* NewWebPage(const ModulePageInfo& info)
+{
+    return new CEmptyModuleDlg(info.nModule);
+}
+} // namespace
+
+CModuleBaseDlg* NewModulePage(const ModulePageInfo& info)
+{
+    switch (info.nModule)
+    {
+    case 0: // information hall: CModuleInfoHallDlg
+        return new CEmptyModuleDlg(0);
+
+    case 3: // line directory: CModuleLTLLineDlg
+        return new CEmptyModuleDlg(3);
+
+    case 4: // ID-card check: CModuleUserInfoCheckDlg
+        return new CEmptyModuleDlg(4);
+
+    case 6: // insurance: CModuleInsuranceDlg
+        return new CEmptyModuleDlg(6);
+
+    case 8: // my information: CModuleMyInfoDlg
+        return new CEmptyModuleDlg(8);
+
+    case 1: // truck map
+    case 2: // my trucks
+    case 5: // my orders
+    case 7: // moravel
+        return NewWebPage(info);
+
+    default:
+        return nullptr;
+    }
+}
+
+BOOL CreateModulePageWindow(CModuleBaseDlg* pPage, CWnd* pParent)
+{
+    return pPage && pPage->Create(pPage->GetTemplateId(), pParent);
+}

@@ -1,0 +1,41 @@
+// CSetPwdDlg: gives an account that has no password one, right after an SMS
+// login. Run modally by the main window: IDOK when the password was set and
+// remembered, IDCANCEL when closed or when the service answered 401.
+//
+// The request runs on a worker with a copy of the password; it posts
+// WM_SET_PASSWORD_RESULT (wParam the result code, lParam a new CString* with
+// the service's refusal text or null, owned by the dialog from then on).
+#pragma once
+
+#include "ui/BaseDialog.h"
+#include "ui/KVButton.h"
+
+class CSetPwdDlg : public CBaseDialog
+{
+    DECLARE_DYNAMIC(CSetPwdDlg)
+
+public:
+    CSetPwdDlg();
+    ~CSetPwdDlg() override;
+
+    CString m_strPassword;
+    CString m_strPasswordAgain;
+    int m_bRememberPwd = 1;
+    int m_bAutoLogin = 1;
+    CKVButton m_btnConfirm;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    afx_msg void OnBtnConfirm();
+    afx_msg void OnCheckRememberPwd();
+    afx_msg void OnCheckAutoLogin();
+    afx_msg LRESULT OnSetPasswordResult(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    void SaveRememberedLogin();
+    void ShowMessage(const CString& strText);
+
+    static UINT __cdecl RequestSetPassword(LPVOID pParam);
+};

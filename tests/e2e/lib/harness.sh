@@ -1,0 +1,245 @@
+# The end-to-end harness: sourced by every test script that runs the real
+# client (tests/e2e/*/...). It needs KV_BUILD_DIR and KV_SOURCE_DIR (CTest and
+# scripts/run set them). See README.md beside this file.
+#
+#   e2e_begin [SERVICE ARGS...]    display, service, temporary root, clean-up trap
+#                                  (E2E_OWN_WINESERVER=1: also a Wine server of its own,
+#                                  for scripts outside CTest; E2E_NO_TRAP=1: the caller
+#                                  runs e2e_cleanup itself)
+#   e2e_prog NAME                  a program folder: $prog (Unix), $progwin (Windows)
+#   e2e_ini SECTION KEY VALUE      sets a key of $prog/Kestavonc.kv
+#   e2e_start [ARGS...]            starts $prog's Kestavon.exe (background; $client_pid)
+#   probe COMMAND ...              kvprobe.exe inside the Wine server (see Probe.cpp)
+#   e2e_window MS SPEC...          waits for a window of $prog's processes: its handle
+#   e2e_click HWND [ID]            a real mouse click in the middle of the window/control
+#   e2e_type HWND ID TEXT          clicks into an edit, empties it and types TEXT (X keys)
+#   e2e_key KEY...                 X key presses (xdotool names: Return, Tab, ...)
+#   e2e_box MS [TEXT]              a message box of $prog's processes (its text contains TEXT)
+#   e2e_answer HWND ID             clicks a message box's button (1 OK, 2 Cancel, 6 Yes, 7 No)
+#   e2e_requests [PATH]            the service's recorded requests, one JSON per line
+#   e2e_control NAME [JSON]        a control request (reset, fault, expire, ...)
+#   e2e_log                        the client's log lines (UTF-8)
+#   e2e_ini_value SECTION KEY      a value of $prog/Kestavonc.kv
+#   e2e_snap NAME HWND...          screenshot of the windows into $E2E_SHOTS/NAME.png
+#   e2e_wait_gone PID [SECONDS]    waits until a background process ended
+#   e2e_procs                      "pid<TAB>command line" of $prog's running processes
+#   check NAME EXPECTED ACTUAL, check_match NAME REGEX ACTUAL, check_rc NAME RC
+#   e2e_end                        prints "N passed, N failed" and exits with the result
+set -u
+. "$KV_SOURCE_DIR/scripts/wine-env"
+KV_PROBE="$KV_BUILD_DIR/tests/e2e/lib/kvprobe.exe"
+E2E_BIN="$KV_BUILD_DIR/bin"
+E2E_SHOTS=${E2E_SHOTS:-$KV_BUILD_DIR/screenshots}
+e2e_passes=0 e2e_fails=0
+e2e_progs=()
+e2e_pids=()
+
+winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+# The probe's answer; exit 0 found, 1 not there, 2 usage. A run that ended
+# otherwise (the program could not start, or crashed on a window that went
+# away under it) is tried again.
+probe() {
+    local out rc i
+    for i in 1 2 3; do
+        out=$("$WINE" "$KV_PROBE" "$@" 2>/dev/null; printf '\n%s' "$?")
+        rc=${out##*$'\n'}
+        out=${out%$'\n'*}
+        case "$rc" in 0 | 1 | 2) break ;; esac
+        echo "probe $1: exit $rc, once more" >&2
+    done
+    out=$(printf '%s' "$out" | tr -d '\r')
+    [ -n "$out" ] && printf '%s\n' "$out"
+    return "$rc"
+}
+
+check() {   # name expected actual
+    if [ "$2" == "$3" ]; then e2e_passes=$((e2e_passes + 1)); else
+        e2e_fails=$((e2e_fails + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
+}
+check_match() {   # name regex actual
+    if [[ "$3" =~ $2 ]]; then e2e_passes=$((e2e_passes + 1)); else
+        e2e_fails=$((e2e_fails + 1)); printf 'FAIL %s\n  pattern: %s\n  actual:  %q\n' "$1" "$2" "$3"; fi
+}
+check_rc() { check "$1" 0 "$2"; }
+
+e2e_cleanup() {
+    local p
+    for p in "${e2e_progs[@]}"; do probe kill "$(winpath "$p")" >/dev/null; done
+    for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null; done
+    # What the client leaves in the prefix: the autostart value and the shortcut.
+    "$WINE" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v Kestavon /f >/dev/null 2>&1
+    local d
+    while read -r d; do [ -n "$d" ] && probe delete "$d\\物流Vantrel.lnk" >/dev/null; done < <(probe desktops x)
+    kv_fake_stop
+    kv_wineserver_stop
+    kv_xvfb_stop
+    [ -n "${e2e_tmp:-}" ] && rm -rf "$e2e_tmp"
+    e2e_tmp=
+}
+
+e2e_begin() {
+    kv_wine_prefix
+    e2e_tmp=$(mktemp -d)
+    if [ "${E2E_NO_TRAP:-0}" != 1 ]; then
+        trap e2e_cleanup EXIT
+        trap 'exit 130' INT TERM
+    fi
+    kv_xvfb_start || exit 1
+    if [ "${E2E_OWN_WINESERVER:-0}" = 1 ]; then
+        kv_wineserver_start || exit 1
+    fi
+    kv_fake_start --feed-interval-ms 0 "$@" || exit 1
+    export KV_UPGRADE_MANIFEST_URL="${KV_TEST_BASE}pc/upgrade/upgrade.json"
+    export KV_UPGRADE_KILL_SCOPE=dir
+    e2e_cleanup_prefix
+}
+
+# The autostart value and the shortcut of an earlier run would change what
+# the client does; start without them.
+e2e_cleanup_prefix() {
+    "$WINE" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v Kestavon /f >/dev/null 2>&1
+    local d
+    while read -r d; do [ -n "$d" ] && probe delete "$d\\物流Vantrel.lnk" >/dev/null; done < <(probe desktops x)
+}
+
+e2e_prog() {
+    prog="$e2e_tmp/$1"
+    mkdir -p "$prog"
+    cp "$E2E_BIN/Kestavon.exe" "$E2E_BIN/Upwright.exe" "$E2E_BIN/area.kv" "$prog/"
+    cp -r "$E2E_BIN/image" "$prog/image"
+    printf '[DevMode]\r\nBaseUrl=%s\r\n' "$KV_TEST_BASE" > "$prog/Kestavonc.kv"
+    progwin=$(winpath "$prog")
+    e2e_progs+=("$prog")
+}
+
+e2e_ini() {   # section key value
+    local file="$prog/Kestavonc.kv"
+    node -e '
+        const fs = require("fs"); const [file, sec, key, val] = process.argv.slice(1);
+        let lines = fs.existsSync(file) ? fs.readFileSync(file, "utf8").split(/\r?\n/) : [];
+        if (lines.length && lines[lines.length - 1] === "") lines.pop();
+        let start = lines.findIndex((l) => l.trim().toLowerCase() === "[" + sec.toLowerCase() + "]");
+        if (start < 0) { lines.push("[" + sec + "]"); start = lines.length - 1; }
+        let end = start + 1; while (end < lines.length && !lines[end].startsWith("[")) end++;
+        const at = lines.slice(start + 1, end).findIndex((l) => l.split("=")[0].trim().toLowerCase() === key.toLowerCase());
+        if (at >= 0) lines[start + 1 + at] = key + "=" + val; else lines.splice(end, 0, key + "=" + val);
+        fs.writeFileSync(file, lines.join("\r\n") + "\r\n");' "$file" "$1" "$2" "$3"
+}
+
+e2e_ini_value() {   # section key (the first match)
+    node -e '
+        const fs = require("fs"); const [file, sec, key] = process.argv.slice(1);
+        let cur = null;
+        for (const l of fs.readFileSync(file, "latin1").split(/\r?\n/)) {
+            const m = /^\[(.*)\]\s*$/.exec(l);
+            if (m) { cur = m[1].toLowerCase(); continue; }
+            const eq = l.indexOf("=");
+            if (cur === sec.toLowerCase() && eq > 0 && l.slice(0, eq).trim().toLowerCase() === key.toLowerCase()) {
+                process.stdout.write(l.slice(eq + 1)); break; }
+        }' "$prog/Kestavonc.kv" "$1" "$2" 2>/dev/null
+}
+
+e2e_start() {
+    "$WINE" "$progwin\\Kestavon.exe" "$@" >/dev/null 2>&1 &
+    client_pid=$!
+    e2e_pids+=("$client_pid")
+}
+
+e2e_window() {   # ms spec...
+    probe wait "$1" "dir=$progwin" "${@:2}"
+}
+
+# A point of the screen: the middle of the window or of its control ID.
+e2e_center() { probe center "$@"; }
+
+e2e_click() {   # hwnd [id]
+    local xy
+    xy=$(e2e_center "$@") || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $xy click 1
+}
+
+e2e_type() {   # hwnd id text
+    probe settext "$1" "$2" "" >/dev/null
+    e2e_click "$1" "$2" || return 1
+    sleep 0.2
+    xdotool type --delay 30 "$3"
+}
+
+e2e_key() { xdotool key --delay 50 "$@"; }
+
+e2e_box() {   # ms [text]
+    if [ $# -ge 2 ]; then
+        probe wait "$1" "dir=$progwin" class=#32770 ids=65535 "contains=$2"
+    else
+        probe wait "$1" "dir=$progwin" class=#32770 ids=65535
+    fi
+}
+
+e2e_answer() { e2e_click "$1" "$2"; }
+
+e2e_control() {   # name [json]
+    node -e '
+        const r = require("http").request(process.argv[1], { method: "POST" }, (res) => {
+            res.resume(); res.on("end", () => process.exit(res.statusCode === 200 ? 0 : 1)); });
+        r.end(process.argv[2]);' "${KV_TEST_BASE}__control/$1" "${2:-{\}}"
+}
+
+# One line per recorded request: {"method","path","status","data",...} as the service recorded it.
+e2e_requests() {
+    node -e '
+        require("http").get(process.argv[1], (res) => { let s = ""; res.on("data", (d) => s += d);
+            res.on("end", () => { for (const r of JSON.parse(s)) console.log(JSON.stringify(r)); }); });' \
+        "${KV_TEST_BASE}__control/requests?path=${1:-}"
+}
+# The paths of the recorded requests, in order.
+e2e_request_paths() { e2e_requests "${1:-}" | node -e '
+    require("readline").createInterface({ input: process.stdin }).on("line", (l) => console.log(JSON.parse(l).path));'; }
+# Polls until a request for PATH was recorded (MS milliseconds at most).
+e2e_wait_request() {   # path ms
+    local i
+    for i in $(seq 1 $(($2 / 100))); do
+        [ -n "$(e2e_requests "$1")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_log() { cat "$prog"/Log/Log_*.txt 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r'; }
+
+e2e_wait_gone() {   # pid [seconds]
+    local i
+    for i in $(seq 1 $((${2:-30} * 10))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    return 1
+}
+
+e2e_procs() { probe procs "$progwin"; }
+# Polls until $prog has N running processes (seconds at most).
+e2e_wait_procs() {   # n seconds
+    local i
+    for i in $(seq 1 $(($2 * 10))); do [ "$(e2e_procs | grep -c .)" = "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+
+e2e_snap() {   # name hwnd...
+    local name=$1 x0=100000 y0=100000 x1=0 y1=0 h x y w hh
+    shift
+    mkdir -p "$E2E_SHOTS"
+    for h in "$@"; do
+        read -r x y w hh < <(probe rect "$h")
+        [ -n "${hh:-}" ] || continue
+        ((x < 0)) && { w=$((w + x)); x=0; }
+        ((y < 0)) && { hh=$((hh + y)); y=0; }
+        ((x < x0)) && x0=$x; ((y < y0)) && y0=$y
+        ((x + w > x1)) && x1=$((x + w)); ((y + hh > y1)) && y1=$((y + hh))
+    done
+    ((x1 > x0)) || { echo "e2e_snap: no window for $name" >&2; return 1; }
+    import -display "$DISPLAY" -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$E2E_SHOTS/$name.png"
+    echo "$E2E_SHOTS/$name.png"
+}
+
+e2e_end() {
+    echo "$e2e_passes passed, $e2e_fails failed"
+    [ "$e2e_fails" -eq 0 ]
+    exit $?
+}
