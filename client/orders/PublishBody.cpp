@@ -141,9 +141,3 @@ CString BuildOfficialTrucksUrl(const CString& strBase, int nLineId, int bLeave, 
                   (double)fFromLat, (double)fFromLon);
     return strUrl;
 }
-
-std::string WriteRequestJson(const Json::Value& body)
-{
-    Json::StyledWriter writer;
-    return writer.write(body);
-}

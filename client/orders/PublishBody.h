@@ -52,5 +52,3 @@ Json::Value BuildCargoOrderBody(const PublishFormInfo& form);
 Json::Value BuildSpecialOfferBody(const PublishFormInfo& form, int nNeedVcoin);
 // "%s/%d/%s?fromLat=%f&fromLon=%f" of the official-truck list.
 CString BuildOfficialTrucksUrl(const CString& strBase, int nLineId, int bLeave, float fFromLat, float fFromLon);
-// The body as the request convention sends it: the styled writer's text.
-std::string WriteRequestJson(const Json::Value& body);

@@ -9,12 +9,12 @@
 // form is gone). Only the newest match and the newest list are applied.
 #include "client/orders/ReleaseOrderSettingDlg.h"
 #include "client/orders/PublishText.h"
+#include "client/shell/ServiceRequest.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
-#include "common/RequestCodec.h"
 #include "resources/OrdersRes.h"
 
 #include <memory>
@@ -29,9 +29,18 @@ struct TruckRequestJobInfo
     HWND hMainWnd = nullptr;   // shows the loading pop-up; null: none was shown
     int nSequence = 0;
     int nListKind = 0;         // lists: 0 official, 1 familiar
-    CString strUrl;
+    CString strPath;           // match and familiar list: sent by the request convention
+    Json::Value body;
+    CString strUrl;            // official list: the line's address, no body
     CString strHeader;
-    CString strBody;           // empty for the official list
+
+    // HttpSend's result for the job's request.
+    int Send(CString& strReply) const
+    {
+        if (!strPath.IsEmpty())
+            return SendServiceRequest(strPath, body, HTTP_VERB_POST, true, strReply);
+        return HttpSend(strUrl, CString(), strHeader, strReply, HTTP_VERB_POST);
+    }
 };
 
 struct CWorkerCount
@@ -54,7 +63,7 @@ UINT __cdecl MatchThreadProc(LPVOID pParam)
     if (!pJob)
         return 0;
     TruckMatchResultInfo* pResult = new TruckMatchResultInfo;
-    pResult->nResult = HttpSend(pJob->strUrl, pJob->strBody, pJob->strHeader, pResult->strReply, HTTP_VERB_POST);
+    pResult->nResult = pJob->Send(pResult->strReply);
     if (pResult->nResult == 401)
         PostSessionExpired();
     else if (pResult->nResult == 0 && !pResult->strReply.IsEmpty())
@@ -69,7 +78,7 @@ UINT TruckListProc(TruckRequestJobInfo* pJob)
     TruckListResultInfo* pResult = new TruckListResultInfo;
     pResult->nListKind = pJob->nListKind;
     CString strReply;
-    pResult->nResult = HttpSend(pJob->strUrl, pJob->strBody, pJob->strHeader, strReply, HTTP_VERB_POST);
+    pResult->nResult = pJob->Send(strReply);
     if (pResult->nResult == 401)
         PostSessionExpired();
     else if (pResult->nResult == 0 && !strReply.IsEmpty())
@@ -139,9 +148,8 @@ void CReleaseOrderSettingDlg::MatchTrucks()
     TruckRequestJobInfo* pJob = new TruckRequestJobInfo;
     pJob->hForm = m_hWnd;
     pJob->nSequence = nSequence;
-    pJob->strUrl = pData->BuildRequestUrl(g_strUrlTruckOrdersMatch);
-    pJob->strHeader = pData->BuildAuthHeader();
-    pJob->strBody = EncryptForBody(WriteRequestJson(BuildTruckQueryBody(form, true)), 0);
+    pJob->strPath = g_strUrlTruckOrdersMatch;
+    pJob->body = BuildTruckQueryBody(form, true);
     if (!StartWorker(MatchThreadProc, pJob))
     {
         m_bMatchDone = 1;
@@ -254,9 +262,8 @@ void CReleaseOrderSettingDlg::LoadFriendTrucks()
     pJob->hForm = m_hWnd;
     pJob->nSequence = ++m_nListSequence;
     pJob->nListKind = 1;
-    pJob->strUrl = pData->BuildRequestUrl(g_strUrlTruckOrdersFriend);
-    pJob->strHeader = pData->BuildAuthHeader();
-    pJob->strBody = EncryptForBody(WriteRequestJson(BuildTruckQueryBody(form, false)), 0);
+    pJob->strPath = g_strUrlTruckOrdersFriend;
+    pJob->body = BuildTruckQueryBody(form, false);
     pJob->hMainWnd = ShowLoading(this);
     HWND hMain = pJob->hMainWnd;
     if (!StartWorker(FriendTrucksThreadProc, pJob) && hMain)

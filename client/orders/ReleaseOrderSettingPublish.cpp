@@ -6,6 +6,7 @@
 // request ran are dropped, so that one press publishes once.
 #include "client/orders/ReleaseOrderSettingDlg.h"
 #include "client/orders/PublishText.h"
+#include "client/shell/ServiceRequest.h"
 #include "common/Clock.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -13,7 +14,6 @@
 #include "common/JsonReply.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
-#include "common/RequestCodec.h"
 #include "resources/OrdersRes.h"
 
 namespace
@@ -84,13 +84,10 @@ LRESULT CReleaseOrderSettingDlg::OnRepublishOrder(WPARAM, LPARAM)
 
 int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Json::Value& body, CString& strReply)
 {
-    CCommonData* pData = GetCommonData();
-    const CString strBody = EncryptForBody(WriteRequestJson(body), 0);
     m_bPublishing = 1;
     m_btnSubmit.m_bEnabled = 0;
     m_btnSubmit.EnableWindow(FALSE);
-    const int nResult =
-        HttpSend(pData->BuildRequestUrl(pszPath), strBody, pData->BuildAuthHeader(), strReply, HTTP_VERB_POST);
+    const int nResult = SendServiceRequest(pszPath, body, HTTP_VERB_POST, true, strReply);
     DropQueuedInput();
     m_btnSubmit.m_bEnabled = 1;
     m_btnSubmit.EnableWindow(TRUE);
