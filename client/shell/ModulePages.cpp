@@ -3,7 +3,6 @@
 #include "client/shell/ModulePages.h"
 #include "client/orders/ModuleInfoHallDlg.h"
 #include "client/shell/EmptyModuleDlg.h"
-#include "client/orders/ModuleInfoHallDlg.h"
 
 namespace
 {
