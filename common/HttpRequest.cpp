@@ -20,6 +20,8 @@ const wchar_t g_strJsonContentType[] = L"Content-Type: application/json; charset
 const wchar_t g_strAcceptAny[] = L"Accept:   */*";
 
 std::atomic<int> g_nHttpTimeout{HTTP_DEFAULT_TIMEOUT_MS};
+// A shorter time-out of the calls this thread makes inside HttpGetWithTimeout.
+thread_local int t_nCallTimeout = 0;
 
 // The whole body of a reply must arrive within this many time-outs.
 const int HTTP_BODY_DEADLINE_TIMEOUTS = 4;
@@ -120,7 +122,7 @@ CString AgentName()
 // WinINet passes the send and receive time-outs down from the session.
 void SetTimeouts(HINTERNET h)
 {
-    DWORD dwTimeout = (DWORD)g_nHttpTimeout.load();
+    DWORD dwTimeout = (DWORD)(t_nCallTimeout > 0 ? t_nCallTimeout : g_nHttpTimeout.load());
     const DWORD options[] = {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
                              INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT,
                              INTERNET_OPTION_DATA_RECEIVE_TIMEOUT};
@@ -536,6 +538,14 @@ int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply)
     {
         return -2;
     }
+}
+
+int HttpGetWithTimeout(const CString& strUrl, const CString& strHeader, CString& strReply, int nTimeoutMs)
+{
+    t_nCallTimeout = nTimeoutMs;
+    int nResult = HttpGet(strUrl, strHeader, strReply);
+    t_nCallTimeout = 0;
+    return nResult;
 }
 
 int HttpDownloadFile(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress, void* pParam)

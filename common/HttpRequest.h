@@ -64,6 +64,9 @@ typedef int (*HttpProgressCallback)(int nReceived, int nTotal, void* pParam, int
 int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
              int nVerb);
 int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply);
+// HttpGet with its own connect, send and receive time-out (milliseconds; 0
+// or less: the default), for requests a window waits for.
+int HttpGetWithTimeout(const CString& strUrl, const CString& strHeader, CString& strReply, int nTimeoutMs);
 int HttpDownloadFile(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress,
                      void* pParam);
 

@@ -18,12 +18,16 @@
 // Commands:
 //   wait MS SPEC...          first matching window (polls until MS ran out)
 //   count SPEC...            how many match now
+//   within MS HWND SPEC...   first window inside HWND (a child at any depth) matching
+//                            (the dir= and pid= filters do not apply)
 //   gone MS HWND             waits until the window no longer exists
 //   hidden MS HWND           waits until the window is not visible
 //   caption HWND             its text
 //   children HWND            one line per child: id class visible enabled x y w h text
-//   find HWND TEXT           the first window below HWND (at any depth) whose text is TEXT
-//   holder HWND ID           the window below HWND (or HWND) that has a child control ID
+//   find HWND ID             the handle of the first visible descendant with that id (pages'
+//                            controls lie below the main window's page dialogs)
+//   parent HWND              the handle of its parent window
+//   findtext HWND TEXT       the first window below HWND (at any depth) whose text is TEXT
 //   text HWND ID | settext HWND ID TEXT | checked HWND ID | enabled HWND ID | visible HWND ID
 //   rect HWND [ID]           screen rectangle "x y w h" (of the child ID)
 //   center HWND [ID]         screen point "x y" in the middle
@@ -249,6 +253,13 @@ std::vector<HWND> Find(const CFilter& f)
     return search.found;
 }
 
+std::vector<HWND> FindWithin(HWND hParent, const CFilter& f)
+{
+    CTopSearch search{&f, {}};
+    ::EnumChildWindows(hParent, FindTop, (LPARAM)&search);
+    return search.found;
+}
+
 HWND ParseHandle(const wchar_t* psz)
 {
     return (HWND)(INT_PTR)wcstoll(psz, nullptr, 0);
@@ -275,7 +286,6 @@ bool Expired(DWORD dwEnd)
 struct CDescendantSearch
 {
     std::wstring strText;
-    int nId = 0;
     HWND hFound = nullptr;
 };
 
@@ -283,15 +293,6 @@ BOOL CALLBACK FindDescendantText(HWND hWnd, LPARAM lParam)
 {
     CDescendantSearch* p = (CDescendantSearch*)lParam;
     if (TextOf(hWnd) != p->strText)
-        return TRUE;
-    p->hFound = hWnd;
-    return FALSE;
-}
-
-BOOL CALLBACK FindHolder(HWND hWnd, LPARAM lParam)
-{
-    CDescendantSearch* p = (CDescendantSearch*)lParam;
-    if (!::GetDlgItem(hWnd, p->nId))
         return TRUE;
     p->hFound = hWnd;
     return FALSE;
@@ -372,12 +373,14 @@ int wmain(int argc, wchar_t** argv)
     if (argc < 3)
         return Usage();
     const std::wstring strCmd = argv[1];
-    if (strCmd == L"wait" || strCmd == L"count")
+    if (strCmd == L"wait" || strCmd == L"count" || (strCmd == L"within" && argc >= 4))
     {
-        const int nFirst = strCmd == L"wait" ? 3 : 2;
+        const bool bWithin = strCmd == L"within";
+        const int nFirst = strCmd == L"wait" ? 3 : bWithin ? 4 : 2;
         CFilter filter;
         if (!ParseFilters(argc, argv, nFirst, filter))
             return Usage();
+        const HWND hParent = bWithin ? ParseHandle(argv[3]) : nullptr;
         if (strCmd == L"count")
         {
             Print(std::to_wstring(Find(filter).size()));
@@ -386,7 +389,7 @@ int wmain(int argc, wchar_t** argv)
         const DWORD dwEnd = ::GetTickCount() + (DWORD)_wtoi(argv[2]);
         for (;;)
         {
-            std::vector<HWND> found = Find(filter);
+            std::vector<HWND> found = bWithin ? FindWithin(hParent, filter) : Find(filter);
             if (!found.empty())
             {
                 Print(HandleText(found[0]));
@@ -474,23 +477,34 @@ int wmain(int argc, wchar_t** argv)
         Print(TextOf(hWnd));
     else if (strCmd == L"children")
         ::EnumChildWindows(hWnd, ListChild, (LPARAM)hWnd);
+    else if (strCmd == L"parent")
+        Print(HandleText(::GetParent(hWnd)));
     else if (strCmd == L"find" && argc >= 4)
+    {
+        struct Find
+        {
+            int nId;
+            HWND hFound;
+        } find = {nId, nullptr};
+        ::EnumChildWindows(
+            hWnd,
+            [](HWND h, LPARAM l) -> BOOL {
+                Find* p = (Find*)l;
+                if (::GetDlgCtrlID(h) != p->nId || !::IsWindowVisible(h))
+                    return TRUE;
+                p->hFound = h;
+                return FALSE;
+            },
+            (LPARAM)&find);
+        if (!find.hFound)
+            return 1;
+        Print(HandleText(find.hFound));
+    }
+    else if (strCmd == L"findtext" && argc >= 4)
     {
         CDescendantSearch search;
         search.strText = argv[3];
         ::EnumChildWindows(hWnd, FindDescendantText, (LPARAM)&search);
-        if (!search.hFound)
-            return 1;
-        Print(HandleText(search.hFound));
-    }
-    else if (strCmd == L"holder" && argc >= 4)
-    {
-        CDescendantSearch search;
-        search.nId = nId;
-        if (hCtl)
-            search.hFound = hWnd;
-        else
-            ::EnumChildWindows(hWnd, FindHolder, (LPARAM)&search);
         if (!search.hFound)
             return 1;
         Print(HandleText(search.hFound));

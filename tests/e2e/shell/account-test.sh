@@ -38,7 +38,7 @@ check "packet: asked again" 2 "$(e2e_requests /act/dailyredbag | grep -c .)"
 check "packet: not shown again that day" 0 "$(probe count "dir=$progwin" size=600x400)"
 
 # ---- the advertisement ticker ------------------------------------------------------
-bar=$(probe holder "$main" 1375); check_rc "ticker: its buttons are there" $?
+bar=$(page_of "$main" 1375); check_rc "ticker: its buttons are there" $?
 x1=$(probe rect "$bar" 1375 | cut -d' ' -f1)
 sleep 0.6
 x2=$(probe rect "$bar" 1375 | cut -d' ' -f1)
@@ -75,7 +75,7 @@ e2e_click "$popup" 2025
 
 # ---- the ID-card check -------------------------------------------------------------
 e2e_click "$main" 1805
-page=$(probe holder "$main" 1046); check_rc "id: the page is shown" $?
+page=$(page_of "$main" 1046); check_rc "id: the page is shown" $?
 # The name is set (no input method here for Chinese), the numbers are typed.
 id_check() {   # name number contact
     probe settext "$page" 1046 "$1" >/dev/null
@@ -128,7 +128,7 @@ probe wait 15000 "dir=$progwin" caption=Kestavon_Win "text=北京顺达通物流
 check_rc "info: the firm's name" $?
 probe wait 5000 "dir=$progwin" caption=Kestavon_Win text=128 >/dev/null; check_rc "info: the Vcoin" $?
 check "info: shown again, asked again" 1 "$(e2e_requests /profile | grep -c '"path":"/profile"')"
-info=$(probe holder "$main" 1095)
+info=$(page_of "$main" 1095)
 check "info: the scope heading" "主营线路：" "$(probe text "$info" 1112)"
 check_match "info: the version" '^版本号:1\.41\.[0-9]{6}$' "$(probe text "$info" 1106)"
 for i in $(seq 1 100); do probe enabled "$info" 1361 >/dev/null 2>&1 && break; sleep 0.1; done

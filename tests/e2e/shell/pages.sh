@@ -16,3 +16,5 @@ e2e_wait_requests() {   # path n ms
 last_field_json() { e2e_requests "$1" | tail -n 1 | node -e '
     let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => {
         if (s.trim()) console.log(JSON.stringify(JSON.parse(s)[process.argv[1]])); });' "$2"; }
+# The page (or other child dialog) below HWND that shows control ID.
+page_of() { probe parent "$(probe find "$1" "$2")"; }

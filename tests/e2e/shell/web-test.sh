@@ -12,7 +12,7 @@ loading_shown() { probe count "dir=$progwin" ids=1103; }
 # Clicks the link with this text in the main window's browser.
 click_link() {
     local link
-    link=$(probe find "$main" "$1") || return 1
+    link=$(probe findtext "$main" "$1") || return 1
     e2e_click "$link"
 }
 module_page() {   # button title: shows the module and waits for its page

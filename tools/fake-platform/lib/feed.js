@@ -246,6 +246,13 @@ class OrderFeed {
     get(id) {
         return this.byId.get(id);
     }
+
+    // An order a client published: the fields given, a new id, created now, open.
+    publish(fields, now = Date.now()) {
+        const order = { ...fields, order_id: this.nextId++, create_time: stamp(now), order_status: 1 };
+        this.push(order);
+        return order;
+    }
 }
 
 // The wire form of an order: 30 keys, order_id as a string.

@@ -1,0 +1,106 @@
+// The parts of publishing that talk to the service without a window: the
+// map input tips with their time-out, the truck pictures' downloads that
+// outlive their card.
+#include "client/orders/InputTipInfo.h"
+#include "common/AsyncDownloader.h"
+#include "common/CommonData.h"
+#include "common/Constants.h"
+#include "common/HttpRequest.h"
+#include "common/TextConvert.h"
+#include "support/FakePlatform.h"
+#include "support/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CPublishServiceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CFakePlatform::Available());
+        ASSERT_TRUE(CFakePlatform::Reset());
+        DeleteCommonData(false);
+        m_strDir = MakeTestDir(L"publish-service");
+        SetExeDirOverride(m_strDir);
+        GetCommonData()->WriteConfig(L"DevMode", L"MapTipsUrl", CFakePlatform::Base() + L"v3/assistant/inputtips");
+    }
+    void TearDown() override
+    {
+        DeleteCommonData(false);
+        SetExeDirOverride(CString());
+    }
+    static bool WaitForDownloads(DWORD dwMs)
+    {
+        ULONGLONG deadline = ::GetTickCount64() + dwMs;
+        while (CAsyncDownloader::GetThreadsInFlight() > 0 && ::GetTickCount64() < deadline)
+            ::Sleep(20);
+        return CAsyncDownloader::GetThreadsInFlight() == 0;
+    }
+    CString m_strDir;
+};
+} // namespace
+
+TEST_F(CPublishServiceTest, TipsComeFromTheConfiguredEndpointWithTheBuildsKey)
+{
+    EXPECT_EQ(GetMapInputTipsUrl(), CFakePlatform::Base() + L"v3/assistant/inputtips");
+    CString strReply;
+    ASSERT_EQ(QueryInputTips(L"杭州", L"物流", strReply), 0);
+    CList<InputTipInfo> tips;
+    ASSERT_TRUE(ParseInputTips(strReply, L"杭州", tips));
+    ASSERT_GE(tips.GetCount(), 1);
+    EXPECT_EQ(tips.GetHead().name, CString(L"杭州物流园"));
+    Json::Value requests = CFakePlatform::Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["query"]["key"].asString(), ToUtf8String(g_strMapServiceKey));
+    EXPECT_EQ(requests[0]["query"]["city"].asString(), u8"杭州");
+    EXPECT_EQ(requests[0]["query"]["keywords"].asString(), u8"物流");
+    EXPECT_EQ(requests[0]["headers"].get("authorization", "").asString(), "") << "no session header";
+}
+
+TEST_F(CPublishServiceTest, ASlowMapServiceIsGivenUpSoon)
+{
+    Json::Value fault;
+    fault["kind"] = "delay";
+    fault["ms"] = 20000;
+    fault["path"] = "/v3/assistant/inputtips";
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    CString strReply;
+    ULONGLONG t0 = ::GetTickCount64();
+    EXPECT_NE(QueryInputTips(L"杭州", L"物流", strReply), 0);
+    ULONGLONG elapsed = ::GetTickCount64() - t0;
+    EXPECT_LT(elapsed, (ULONGLONG)(INPUT_TIPS_TIMEOUT_MS * 3)) << "the tips time-out, not the 15 s of the REST calls";
+    // the log names the address without its query, so without the key
+    std::string log = ReadFileBytes(GetCommonData()->GetLogFileName());
+    EXPECT_EQ(log.find(ToAnsiString(g_strMapServiceKey)), std::string::npos);
+    EXPECT_NE(log.find("inputtips"), std::string::npos);
+}
+
+TEST_F(CPublishServiceTest, APictureThatArrivesAfterItsCardIsRemoved)
+{
+    Json::Value fault;
+    fault["kind"] = "delay";
+    fault["ms"] = 800;
+    fault["path"] = "/truckpic/";
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    const CString strPath = m_strDir + L"PhotoTmp\\late.jpg";
+    {
+        CAsyncDownloader downloader;
+        downloader.m_bDiscardLateFiles = 1;
+        downloader.Start(CFakePlatform::Base() + L"truckpic/driver_30001.png", strPath, 0);
+    } // the card is gone while the download waits
+    ASSERT_TRUE(WaitForDownloads(10000));
+    EXPECT_FALSE(FileExists(strPath));
+    EXPECT_FALSE(FileExists(strPath + L".tmp"));
+
+    // without the flag the file stays, as the downloader's other owners expect
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    {
+        CAsyncDownloader downloader;
+        downloader.Start(CFakePlatform::Base() + L"truckpic/driver_30001.png", strPath, 0);
+    }
+    ASSERT_TRUE(WaitForDownloads(10000));
+    EXPECT_TRUE(FileExists(strPath));
+    ::DeleteFileW(strPath);
+}
