@@ -1,6 +1,7 @@
 #include "client/shell/WebPageFetch.h"
 #include "cef/CefTypes.h"
 #include "common/HttpRequest.h"
+#include "common/TestSeams.h"
 
 int WebFetchErrorOf(int nResult)
 {
@@ -24,7 +25,7 @@ int WebFetchErrorOf(int nResult)
 void FetchWebPage(const std::wstring& strUrl, CefFetchResult& result)
 {
     CString strReply;
-    int nResult = HttpGet(CString(strUrl.c_str()), CString(), strReply);
+    int nResult = HttpGet(MapWebHostUrl(CString(strUrl.c_str())), CString(), strReply);
     if (nResult == 0)
     {
         result.nStatus = 200;
