@@ -28,6 +28,18 @@ CModuleInsuranceDlg* OpenModule(CTestHost& host)
     return p;
 }
 
+// The purchase host alone, showing the information page.
+CInsuredDlg* OpenInsuredHost(CTestHost& host)
+{
+    CInsuredDlg* pHost = new CInsuredDlg;
+    pHost->m_hModuleWnd = host.m_hWnd;
+    pHost->Create(IDD_INSURED_HOST, host.Wnd());
+    pHost->MoveWindow(0, 0, 958, 520);
+    pHost->ShowWindow(SW_SHOW);
+    PumpFor(30);
+    return pHost;
+}
+
 void Close(CWnd* p)
 {
     p->DestroyWindow();
@@ -158,12 +170,7 @@ TEST_F(ServicesUi, PaymentSwitchesToThePolicyListAndRefreshesTheBalance)
 
 TEST_F(ServicesUi, InformationPageAgreementAndNext)
 {
-    CInsuredDlg* pHost = new CInsuredDlg;
-    pHost->m_hModuleWnd = m_pHost->m_hWnd;
-    pHost->Create(IDD_INSURED_HOST, m_pHost->Wnd());
-    pHost->MoveWindow(0, 0, 958, 520);
-    pHost->ShowWindow(SW_SHOW);
-    PumpFor(30);
+    CInsuredDlg* pHost = OpenInsuredHost(*m_pHost);
     CInsuranceInformationDlg* pInfo = pHost->m_pInfoPage;
     ASSERT_TRUE(pInfo && pHost->m_pSettingPage);
     EXPECT_EQ(pHost->m_pSettingPage->m_hNotifyWnd, m_pHost->m_hWnd);
@@ -205,12 +212,7 @@ TEST_F(ServicesUi, InformationPageAgreementAndNext)
 
 TEST_F(ServicesUi, NotesPageLoadsItsAddressAndTheTermsLinkOpensItsPopup)
 {
-    CInsuredDlg* pHost = new CInsuredDlg;
-    pHost->m_hModuleWnd = m_pHost->m_hWnd;
-    pHost->Create(IDD_INSURED_HOST, m_pHost->Wnd());
-    pHost->MoveWindow(0, 0, 958, 520);
-    pHost->ShowWindow(SW_SHOW);
-    PumpFor(30);
+    CInsuredDlg* pHost = OpenInsuredHost(*m_pHost);
     CInsuranceInformationDlg* pInfo = pHost->m_pInfoPage;
     ASSERT_TRUE(pInfo && pInfo->m_pNotesPage);
 

@@ -9,6 +9,7 @@
 #include "common/HttpRequest.h"
 #include "common/Messages.h"
 #include "mfc/MessageBox.h"
+#include "TestPump.h"
 #include "TestUtil.h"
 #include "ui/GdiPlusSession.h"
 
@@ -76,33 +77,7 @@ void CALLBACK ModalTimerProc(HWND, UINT, UINT_PTR, DWORD)
 
 bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
 {
-    ULONGLONG deadline = ::GetTickCount64() + dwTimeoutMs;
-    for (;;)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-            {
-                ::PostQuitMessage((int)msg.wParam);
-                return pred();
-            }
-            if (!AfxPreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            if (pred())
-                return true;
-        }
-        KvFreeTempObjects();
-        if (pred())
-            return true;
-        ULONGLONG now = ::GetTickCount64();
-        if (now >= deadline)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)std::min<ULONGLONG>(deadline - now, 50), QS_ALLINPUT);
-    }
+    return PumpMessagesUntil(pred, dwTimeoutMs);
 }
 
 void PumpFor(DWORD dwMs)
