@@ -6,8 +6,13 @@
 #define IDD_KV_SOFTKEYBOARD 136
 #define IDD_KV_LOADINGTIPS 137
 #define IDD_KV_DATASELDROP 138
+#define IDD_KV_GRIDHOST 144
 #define IDD_KV_TITLEBAR 148
 #define IDD_KV_MESSAGEBOX 165
+
+// Grid host: one grid filling a child dialog. The order feeds and the
+// policy list are both made from it, so it is defined once, here.
+#define IDC_KV_GRIDHOST_GRID 1028
 
 // Message box
 #define IDC_MSGBOX_TEXT 1137

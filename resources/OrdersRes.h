@@ -5,7 +5,7 @@
 
 #define IDD_ORDER_COMPLAINT 125
 #define IDD_ORDER_BIDS 126
-#define IDD_GRID_DATA 144
+#define IDD_GRID_DATA 144 // the kit's grid host (Kit.rc)
 #define IDD_MODULE_INFOHALL 145
 #define IDD_INFOHALL_SEARCH 146
 #define IDD_TAB_SEARCH_SET 147
