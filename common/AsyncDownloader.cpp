@@ -36,7 +36,7 @@ public:
     CCriticalSection m_csOwner;    // guards the two members below
     HWND m_hNotifyWnd = nullptr;
     bool m_bAlive = true;
-    bool m_bDiscardLate = false;
+    bool m_bRemoveLate = false; // delete what arrives after the downloader is gone
 
 private:
     std::atomic<long> m_nRef{1};
@@ -52,6 +52,12 @@ CAsyncDownloader::~CAsyncDownloader()
         m_pState->m_hNotifyWnd = nullptr;
     }
     m_pState->Release();
+}
+
+void CAsyncDownloader::RemoveLateFiles()
+{
+    CSingleLock lock(&m_pState->m_csOwner);
+    m_pState->m_bRemoveLate = true;
 }
 
 int CAsyncDownloader::GetThreadsInFlight()
@@ -81,7 +87,6 @@ void CAsyncDownloader::Start(const CString& strUrl, const CString& strLocalPath,
     {
         CSingleLock lock(&m_pState->m_csOwner);
         m_pState->m_hNotifyWnd = m_hNotifyWnd;
-        m_pState->m_bDiscardLate = m_bDiscardLateFiles != 0;
     }
     ThreadJobInfo* pJob = new ThreadJobInfo;
     m_pState->AddRef();
@@ -130,10 +135,10 @@ void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const
         if (PathExists(strTemp))
             DeleteLocalFile(strTemp);
     }
-    int nExists = PathExists(strLocalPath) ? 1 : 0;
     CSingleLock lock(&pState->m_csOwner);
+    if (!pState->m_bAlive && pState->m_bRemoveLate)
+        DeleteLocalFile(strLocalPath);
+    int nExists = PathExists(strLocalPath) ? 1 : 0;
     if (pState->m_bAlive && pState->m_hNotifyWnd)
         ::PostMessageW(pState->m_hNotifyWnd, WM_DOWNLOAD_DONE, (WPARAM)nTag, (LPARAM)nExists);
-    else if (!pState->m_bAlive && pState->m_bDiscardLate && nExists)
-        DeleteLocalFile(strLocalPath);
 }

@@ -1,8 +1,13 @@
 #include "client/orders/OrderPlaceholders.h"
 
-// Filled by the order card's work:
-//   COrderBidsDlg dlg; dlg.m_hNotifyWnd = pNotify->GetSafeHwnd(); dlg.m_order = order;
-//   dlg.m_bOrderGiven = 1; dlg.DoModal();
-void RunOrderBids(const OrderInfo&, CWnd*)
+#include "client/orders/OrderBidsDlg.h"
+
+// The card without a parent window; the main window hears of a changed state.
+void RunOrderBids(const OrderInfo& order, CWnd* pNotify)
 {
+    COrderBidsDlg dlg;
+    dlg.m_order = order;
+    dlg.m_hNotifyWnd = pNotify ? pNotify->GetSafeHwnd() : nullptr;
+    dlg.m_bOrderGiven = 1;
+    dlg.DoModal();
 }

@@ -7,5 +7,5 @@
 class CWnd;
 
 // The order card for an order picked in the subscription pop-up, run modally;
-// pNotify receives WM_ORDER_STATE_CHANGED. Until the card exists: nothing.
+// pNotify receives WM_ORDER_STATE_CHANGED.
 void RunOrderBids(const OrderInfo& order, CWnd* pNotify);

@@ -69,3 +69,25 @@ void FillOrderDisplayTexts(OrderInfo& order)
     order.cargo_text = FormatCargoText(order);
     order.time_text = FormatShortOrderTime(order.order_time);
 }
+
+OrderInfo MakeSampleOrder()
+{
+    OrderInfo sample;
+    sample.order_id = 1;
+    sample.order_status = 3;
+    sample.from_no = 120000;
+    sample.to_no = 120000;
+    sample.from_name = L"北京市丰台区新发地";
+    sample.to_name = L"北京市朝阳区十八里店";
+    sample.order_type = 2;
+    sample.cargo_type = 1;
+    sample.cargo_amount = 12.5f;
+    sample.msg = L"测试数据：本地测试模式的示例订单";
+    sample.create_time = L"2026-01-01 08:00:00";
+    sample.order_time = L"2026-01-01 10:00:00";
+    sample.org_address = L"北京市丰台区新发地物流园";
+    sample.org_name = L"测试物流有限公司";
+    sample.user_name = L"测试";
+    sample.phone = L"13800000000";
+    return sample;
+}

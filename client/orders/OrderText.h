@@ -14,3 +14,5 @@ CString FormatCargoAmount(float fAmount);
 CString FormatShortOrderTime(const CString& strOrderTime);
 // Fills route_text and cargo_text of an order just read from a reply.
 void FillOrderDisplayTexts(OrderInfo& order);
+// The built-in sample order of the developer's local test mode (marked as test data).
+OrderInfo MakeSampleOrder();

@@ -1,6 +1,7 @@
 // Module number -> page object. A page that is not built yet is an empty
 // page; each area replaces its own line when its page lands.
 #include "client/shell/ModulePages.h"
+#include "client/orders/ModuleInfoHallDlg.h"
 #include "client/shell/EmptyModuleDlg.h"
 
 namespace
@@ -17,8 +18,8 @@ CModuleBaseDlg* NewModulePage(const ModulePageInfo& info)
 {
     switch (info.nModule)
     {
-    case 0: // information hall: CModuleInfoHallDlg
-        return new CEmptyModuleDlg(0);
+    case 0: // information hall
+        return new CModuleInfoHallDlg;
 
     case 3: // line directory: CModuleLTLLineDlg
         return new CEmptyModuleDlg(3);

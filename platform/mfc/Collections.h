@@ -186,6 +186,11 @@ public:
                 return (POSITION)p;
         return nullptr;
     }
+    // Moves every element of another list in front of (or after) this
+    // list's, in their order, without copying; the other list is left empty.
+    void SpliceHead(CList& other) { Splice(other, true); }
+    void SpliceTail(CList& other) { Splice(other, false); }
+
     POSITION FindIndex(int nIndex) const
     {
         if (nIndex < 0 || nIndex >= m_nCount)
@@ -197,6 +202,32 @@ public:
     }
 
 private:
+    void Splice(CList& other, bool bHead)
+    {
+        if (&other == this || !other.m_pHead)
+            return;
+        if (!m_pHead)
+        {
+            m_pHead = other.m_pHead;
+            m_pTail = other.m_pTail;
+        }
+        else if (bHead)
+        {
+            other.m_pTail->pNext = m_pHead;
+            m_pHead->pPrev = other.m_pTail;
+            m_pHead = other.m_pHead;
+        }
+        else
+        {
+            m_pTail->pNext = other.m_pHead;
+            other.m_pHead->pPrev = m_pTail;
+            m_pTail = other.m_pTail;
+        }
+        m_nCount += other.m_nCount;
+        other.m_pHead = other.m_pTail = nullptr;
+        other.m_nCount = 0;
+    }
+
     CNode* m_pHead = nullptr;
     CNode* m_pTail = nullptr;
     int m_nCount = 0;

@@ -28,14 +28,17 @@ void CKVGridCtrlEx::SetupRows(int nRows, int nFixedRows, int nRowHeight)
                     }
                 }
             }
-            if (nRowHeight >= 0)
-                SetRowHeight(row, nRowHeight);
+            if (nRowHeight >= 0 && row < (int)m_arRowHeights.size())
+                m_arRowHeights[row] = (UINT)nRowHeight;
         }
-        else
+        else if (row < (int)m_arRowHeights.size())
         {
-            SetRowHeight(row, m_bHideFixedRows ? 0 : 32);
+            m_arRowHeights[row] = m_bHideFixedRows ? 0 : 32;
         }
     }
+    // One scroll-bar update for all rows: a feed of a thousand rows is set up
+    // on every poll.
+    UpdateScrollBars();
 }
 
 void CKVGridCtrlEx::ScrollToTop(int /*nUnused*/)

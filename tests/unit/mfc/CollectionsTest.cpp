@@ -81,3 +81,30 @@ TEST(CRect, GeometryHelpers)
     EXPECT_EQ(pt.x, -3);
     EXPECT_EQ(pt.y, 7);
 }
+
+TEST(CollectionsTest, SpliceMovesTheOtherListsElementsInOrder)
+{
+    CList<int> list, front, back, empty;
+    list.AddTail(3);
+    list.AddTail(4);
+    front.AddTail(1);
+    front.AddTail(2);
+    back.AddTail(5);
+    list.SpliceHead(front);
+    list.SpliceTail(back);
+    list.SpliceHead(empty);
+    EXPECT_TRUE(front.IsEmpty());
+    EXPECT_TRUE(back.IsEmpty());
+    ASSERT_EQ(5, list.GetCount());
+    int nExpected = 1;
+    for (POSITION pos = list.GetHeadPosition(); pos; ++nExpected)
+        EXPECT_EQ(nExpected, list.GetNext(pos));
+    nExpected = 5;
+    for (POSITION pos = list.GetTailPosition(); pos; --nExpected)
+        EXPECT_EQ(nExpected, list.GetPrev(pos));
+    CList<int> into;
+    into.SpliceTail(list);
+    EXPECT_EQ(5, into.GetCount());
+    EXPECT_EQ(0, list.GetCount());
+    EXPECT_EQ(5, into.GetTail());
+}

@@ -1,0 +1,136 @@
+// CGridDataDlg: a live order feed of the information hall in a virtual-mode
+// grid. Six exist: the hall's main feed and one per search tab.
+//
+// Threads and locks. The UI thread owns the dialog, the grid and the timers.
+// A polling worker (StartFeed(1)) runs one feed cycle per refresh interval
+// for the dialog's life: the state poll of the open orders, then the search
+// for orders newer than the newest held (after a reset: the newest page).
+// A one-shot worker (StartFeed(0)) loads the page below the oldest order
+// when the user scrolls to the bottom. Workers read the filter and the ids
+// under m_csRequest, which they hold for a whole cycle (so the two workers
+// never overlap and a filter never changes under a running cycle); they
+// splice, trim and empty m_orders under m_csList; they tell the UI thread by
+// posting WM_FEED_ROWS_READY, WM_ORDER_STATE_CHANGED, WM_GRID_SCROLLED and
+// WM_FEED_RESET_GRID (the grid's reset for a new filter) to this dialog and
+// WM_SHOW_LOADING / WM_SESSION_EXPIRED to the main window. The UI thread
+// reads m_orders under m_csList and sets up rows and scrolls under m_csGrid.
+// Workers sleep on m_hWakeEvent, so a filter change, a stop or the dialog's
+// end cuts a sleep short; the dialog's end joins them (bounded) before
+// anything they use is freed, and no request is sent once it has begun.
+#pragma once
+
+#include "common/AreaInfo.h"
+#include "common/OrderInfo.h"
+#include "mfc/AfxWin.h"
+#include "mfc/SyncObjects.h"
+#include "ui/grid/KVGridCtrlEx.h"
+
+#include <atomic>
+#include <vector>
+
+// Posted by a worker to its own dialog: bring the grid back to its empty
+// state before the rows of a new filter arrive.
+#define WM_FEED_RESET_GRID (WM_APP + 0x51)
+
+class CGridDataDlg : public CDialog
+{
+    DECLARE_DYNAMIC(CGridDataDlg)
+
+public:
+    CGridDataDlg();
+    ~CGridDataDlg() override;
+
+    // 1: the polling worker (one per dialog); 0: one load of older rows.
+    void StartFeed(int bPolling);
+    // Clears the stop mark of an earlier ClearAndStop and starts the polling
+    // worker again when it has ended (a search tab that was set again).
+    void ResumeFeed();
+    // nKind 1 departure, 2 destinations, 3 both (empty list: ClearAndStop);
+    // 1 when something changed or the kind is not 1 to 3.
+    int SetFilter(int nCode, int bMarkReset, int nKind, const CList<AreaInfo>& toAreas);
+    void ClearAndStop();
+    // The filter is this departure with this first destination already
+    // (both lists non-empty); the caller holds m_csRequest.
+    bool HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const;
+    // Cuts the workers' sleep short (a filter was changed directly).
+    void WakeFeed();
+    // Tells the workers the dialog is ending (they send nothing more), without
+    // waiting; an owner of several feeds asks them all before it joins any.
+    void RequestStop();
+
+    // Whether the polling worker is running (tests).
+    bool IsPolling();
+    // Copies of the list (tests, screenshots).
+    int GetOrderCount();
+    bool GetOrderAt(int nIndex, OrderInfo& order);
+
+    int m_bInitialized;
+    CCriticalSection m_csRequest;
+    CCriticalSection m_csGrid;
+    CCriticalSection m_csList;
+    CKVGridCtrlEx m_grid;
+    CList<OrderInfo> m_orders; // under m_csList
+    int m_nNewestOrderId;      // under m_csRequest
+    int m_nOldestOrderId;
+    int m_nFromNo;
+    CList<AreaInfo> m_toAreas;
+    std::atomic<int> m_bResetPending;
+    HANDLE m_hFeedThread; // the polling worker
+    std::atomic<int> m_bLoadingOlder;
+    HWND m_hNotifyWnd;
+    int m_bSearchTab;
+    int m_nMaxOrders;
+    int m_nHighlightRows;
+    std::atomic<int> m_bStopFeed;
+
+    static const int GRID_COLUMNS = 4;
+    static const int MIN_ROWS = 30;
+    static const int ROW_HEIGHT = 35;
+    static const UINT HIGHLIGHT_MS = 7000;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    afx_msg LRESULT OnFeedRowsReady(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOrderStateChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnResetGridPosted(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnGridClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnGridDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    void FillGrid(int bPolling, int nNewRows);
+    void ResetGrid(int bFull);
+    void LayoutGrid();
+    void OnGetCellInfo(GridCellInfo* pInfo);
+    void OpenOrderCard(int nRow, bool bClick);
+    // Runs the order card for a copy of the order; the card tells this
+    // dialog about a changed state.
+    virtual void RunOrderCard(const OrderInfo& order);
+    void FillSampleOrders();
+
+    // ---- worker thread ----
+    static DWORD WINAPI FeedThreadProc(LPVOID pParam);
+    void RunFeed(int bPolling);
+    bool ParseFeedReply(const CString& strReply, int bPolling, int& nNewest, int& nOldest, int& nCount);
+    void PollOrderStates();
+    // Waits up to dwMs for the wake event; false when the dialog is ending.
+    bool Nap(DWORD dwMs);
+    void StopWorkers();
+    // Index of the list by row, rebuilt under m_csList after a change of shape.
+    void RebuildRowIndex();
+
+    std::vector<OrderInfo*> m_rowIndex; // under m_csList
+    HANDLE m_hOlderThread;
+    HANDLE m_hWakeEvent;
+    std::atomic<int> m_bClosing;
+    CCriticalSection m_csWorker; // m_bPollingRunning with m_bStopFeed
+    int m_bPollingRunning;
+};

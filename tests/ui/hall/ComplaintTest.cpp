@@ -1,0 +1,127 @@
+// The complaint dialog against the stand-in service.
+#include "HallTest.h"
+
+#include "TestUtil.h"
+#include "client/orders/ComplaintDlg.h"
+#include "resources/OrdersRes.h"
+
+#include <memory>
+
+namespace
+{
+class ComplaintTest : public CHallTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pDlg && ::IsWindow(m_pDlg->m_hWnd))
+            m_pDlg->DestroyWindow();
+        m_pDlg.reset();
+        CHallTest::TearDown();
+    }
+    CComplaintDlg* Open(int nTarget)
+    {
+        m_pDlg.reset(new CComplaintDlg);
+        m_pDlg->m_nTargetUserId = nTarget;
+        EXPECT_TRUE(m_pDlg->Create(IDD_ORDER_COMPLAINT, CWnd::FromHandle(CHostWindow::Get())));
+        m_pDlg->ShowWindow(SW_SHOW);
+        return m_pDlg.get();
+    }
+    void ClickButton(UINT nId) { ::SendMessageW(::GetDlgItem(m_pDlg->m_hWnd, nId), BM_CLICK, 0, 0); }
+    void Type(const wchar_t* pszText)
+    {
+        HWND hEdit = ::GetDlgItem(m_pDlg->m_hWnd, IDC_COMPLAINT_TEXT);
+        ::SetFocus(hEdit);
+        for (const wchar_t* p = pszText; *p; ++p)
+            ::SendMessageW(hEdit, WM_CHAR, *p, 1);
+    }
+    std::unique_ptr<CComplaintDlg> m_pDlg;
+};
+
+TEST_F(ComplaintTest, WithoutAChoiceTheFirstReasonIsSentAndSuccessCloses)
+{
+    CComplaintDlg* pDlg = Open(20001);
+    EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(pDlg->m_hWnd, IDC_COMPLAINT_REASON_1));
+    EXPECT_EQ(CString(L"用户投诉"), pDlg->m_strTitle);
+    ClickButton(IDC_COMPLAINT_SEND);
+    ASSERT_TRUE(PumpUntil([&] { return BoxShown(L"投诉成功"); }, 8000));
+    std::vector<Json::Value> sent = RequestsTo("/sys/complaint");
+    ASSERT_EQ(1u, sent.size());
+    const Json::Value& data = sent[0]["data"];
+    EXPECT_EQ(20001, data["bad_user_id"].asInt());
+    EXPECT_TRUE(data["order_id"].isInt() && data["order_id"].asInt() == 0);
+    EXPECT_TRUE(data["bid_id"].isInt() && data["bid_id"].asInt() == 0);
+    EXPECT_EQ(U8(L"不接电话"), data["reasion_type"].asString());
+    EXPECT_EQ("", data["reasion_msg"].asString());
+    EXPECT_FALSE(::IsWindowVisible(pDlg->m_hWnd)); // ended with IDOK
+}
+
+TEST_F(ComplaintTest, AnOtherReasonCarriesTheTypedTextOfAtMostThirtyCharacters)
+{
+    CComplaintDlg* pDlg = Open(20002);
+    ClickButton(IDC_COMPLAINT_REASON_OTHER);
+    Type(L"电话一直打不通，信息是假的，请平台核实处理，谢谢！多余的字不能输入");
+    CString strTyped;
+    pDlg->GetDlgItemText(IDC_COMPLAINT_TEXT, strTyped);
+    EXPECT_EQ(30, strTyped.GetLength());
+    ClickButton(IDC_COMPLAINT_SEND);
+    ASSERT_TRUE(PumpUntil([&] { return BoxShown(L"投诉成功"); }, 8000));
+    Json::Value data = RequestsTo("/sys/complaint")[0]["data"];
+    EXPECT_EQ(U8(L"其它"), data["reasion_type"].asString());
+    EXPECT_EQ(U8(strTyped.GetString()), data["reasion_msg"].asString());
+    Json::Value state = Control(L"GET", L"hall/state");
+    EXPECT_EQ(20002, state["complaints"][state["complaints"].size() - 1]["bad_user_id"].asInt());
+}
+
+TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
+{
+    struct
+    {
+        const char* pszKind;
+        int nStatus;
+        const wchar_t* pszService;
+        const wchar_t* pszShown;
+    } cases[] = {
+        {"status", 400, L"今日投诉次数已满", L"投诉失败，错误码-1。"},
+        {"status", 500, nullptr, L"投诉失败，错误码500。"},
+        {"null", 0, nullptr, L"投诉失败，错误码-99。"},
+    };
+    for (const auto& c : cases)
+    {
+        CComplaintDlg* pDlg = Open(20003);
+        ClickButton(IDC_COMPLAINT_REASON_3);
+        EXPECT_EQ(CString(L"态度不好"), pDlg->m_strReason);
+        Json::Value fault(Json::objectValue);
+        fault["kind"] = c.pszKind;
+        fault["path"] = "/sys/complaint";
+        if (c.nStatus)
+            fault["status"] = c.nStatus;
+        if (c.pszService)
+            fault["message"] = U8(c.pszService);
+        CFakePlatform::InjectFault(fault);
+        ShownBoxes().clear();
+        ClickButton(IDC_COMPLAINT_SEND);
+        ASSERT_TRUE(PumpUntil([&] { return BoxShown(c.pszShown); }, 8000)) << c.nStatus;
+        if (c.pszService)
+        {
+            ASSERT_EQ(2u, ShownBoxes().size());
+            EXPECT_EQ(std::wstring(c.pszService), ShownBoxes()[0].strText);
+        }
+        EXPECT_TRUE(::IsWindowVisible(pDlg->m_hWnd));
+        EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(pDlg->m_hWnd, IDC_COMPLAINT_REASON_3));
+        m_pDlg->DestroyWindow();
+    }
+}
+
+TEST_F(ComplaintTest, ClosingBeforeTheAnswerIsSafe)
+{
+    Open(20004);
+    InjectHallFault("delay", "/sys/complaint", "ms", 1000);
+    ClickButton(IDC_COMPLAINT_SEND);
+    PumpFor(100);
+    m_pDlg->DestroyWindow();
+    m_pDlg.reset();
+    PumpFor(1800);
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+} // namespace

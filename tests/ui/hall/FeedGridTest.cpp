@@ -1,0 +1,499 @@
+// The order feed as a user sees it: a CGridDataDlg in the host window,
+// polling the test's stand-in service once a second.
+#include "HallTest.h"
+
+#include "FakePlatform.h"
+#include "client/orders/GridDataDlg.h"
+#include "client/orders/KVGridCellEx.h"
+#include "common/CommonData.h"
+#include "common/HttpRequest.h"
+#include "common/Messages.h"
+#include "resources/OrdersRes.h"
+
+#include <memory>
+
+namespace
+{
+// The feed grid with its order card replaced by a record of the openings.
+class CTestGrid : public CGridDataDlg
+{
+public:
+    std::vector<int> m_opened;
+    void RunOrderCard(const OrderInfo& order) override { m_opened.push_back(order.order_id); }
+    void ScrolledToBottom() { SendMessage(WM_GRID_SCROLLED, 1, 1); }
+    CRect CellRect(int nRow, int nCol)
+    {
+        CRect rc;
+        m_grid.GetCellRect(nRow, nCol, &rc);
+        return rc;
+    }
+    void SetLocalState(int nRow, int nState)
+    {
+        CSingleLock lock(&m_csList);
+        m_rowIndex[(size_t)nRow - 1]->order_status = nState;
+    }
+};
+
+class FeedGridTest : public CHallTest
+{
+protected:
+    void SetUp() override
+    {
+        CHallTest::SetUp();
+        m_pGrid.reset(new CTestGrid);
+        ASSERT_TRUE(m_pGrid->Create(IDD_GRID_DATA, CWnd::FromHandle(CHostWindow::Get())));
+        m_pGrid->MoveWindow(0, 0, 1200, 760);
+        m_pGrid->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        if (m_pGrid && ::IsWindow(m_pGrid->m_hWnd))
+            m_pGrid->DestroyWindow();
+        m_pGrid.reset();
+        SetHttpTimeoutForTest(0);
+        CHallTest::TearDown();
+    }
+    bool WaitCount(int n, DWORD dwMs = 10000)
+    {
+        return PumpUntil([&] { return m_pGrid->GetOrderCount() == n; }, dwMs);
+    }
+    int OrderIdAt(int nIndex)
+    {
+        OrderInfo order;
+        return m_pGrid->GetOrderAt(nIndex, order) ? order.order_id : 0;
+    }
+    // The first load of the main feed (20 orders from Beijing).
+    void FirstLoad()
+    {
+        m_pGrid->StartFeed(1);
+        ASSERT_TRUE(WaitCount(20));
+        PumpFor(100);
+    }
+    // Waits until the service has answered n searches since nSince.
+    bool WaitSearches(int n, int nSince, DWORD dwMs = 8000)
+    {
+        return PollUntil([&] { return (int)RequestsTo("/order/search", nSince).size() >= n; }, dwMs);
+    }
+    std::unique_ptr<CTestGrid> m_pGrid;
+};
+
+Json::Value Fields(int nFrom, int nStatus = 1)
+{
+    Json::Value f(Json::objectValue);
+    f["from_no"] = nFrom;
+    f["order_status"] = nStatus;
+    return f;
+}
+
+TEST_F(FeedGridTest, FirstLoadFillsTheGridThenNewOrdersArriveAtTheTopHighlighted)
+{
+    FirstLoad();
+    std::vector<Json::Value> searches = RequestsTo("/order/search");
+    ASSERT_GE(searches.size(), 1u);
+    const Json::Value& first = searches[0]["data"];
+    EXPECT_EQ(0, first["before_order_id"].asInt());
+    EXPECT_EQ(0, first["need_after"].asInt());
+    EXPECT_EQ(120000, first["from_no"].asInt());
+    EXPECT_TRUE(first["to_no"].isInt() && first["to_no"].asInt() == 0);
+    EXPECT_EQ(30, m_pGrid->m_grid.GetRowCount());
+    EXPECT_EQ(0, m_pGrid->m_nHighlightRows);
+    EXPECT_EQ(OrderIdAt(0), m_pGrid->m_nNewestOrderId);
+    EXPECT_EQ(OrderIdAt(19), m_pGrid->m_nOldestOrderId);
+    // Every order shown is one the service sent, in its order, from Beijing.
+    for (int i = 0; i < 20; ++i)
+    {
+        OrderInfo order;
+        ASSERT_TRUE(m_pGrid->GetOrderAt(i, order));
+        EXPECT_EQ(12, order.from_no / 10000);
+        EXPECT_FALSE(order.route_text.IsEmpty());
+    }
+    // The first load showed the loading pop-up and hid it again.
+    EXPECT_EQ(1, CHostWindow::Count(WM_SHOW_LOADING, 1));
+    EXPECT_EQ(1, CHostWindow::Count(WM_SHOW_LOADING, 0));
+
+    int nNewest = m_pGrid->m_nNewestOrderId;
+    int nSeq = LastRequestSeq();
+    std::vector<int> ids = PlaceOrders(3, Fields(120000));
+    ASSERT_TRUE(WaitCount(23));
+    PumpFor(100);
+    EXPECT_EQ(ids[2], OrderIdAt(0));
+    EXPECT_EQ(ids[1], OrderIdAt(1));
+    EXPECT_EQ(ids[0], OrderIdAt(2));
+    EXPECT_EQ(3, m_pGrid->m_nHighlightRows);
+    std::vector<Json::Value> polls = RequestsTo("/order/search", nSeq);
+    ASSERT_GE(polls.size(), 1u);
+    EXPECT_EQ(nNewest, polls[0]["data"]["before_order_id"].asInt());
+    EXPECT_EQ(1, polls[0]["data"]["need_after"].asInt());
+    // Quiet polls show no loading pop-up.
+    EXPECT_EQ(1, CHostWindow::Count(WM_SHOW_LOADING, 1));
+
+    // The new rows are drawn in the highlight colour, the others white.
+    CRect rcNew = m_pGrid->CellRect(2, 2), rcOld = m_pGrid->CellRect(8, 2);
+    CCapture capture(m_pGrid->m_grid.m_hWnd);
+    EXPECT_EQ(0xF4FFCFu, capture.At(rcNew.right - 3, rcNew.top + 3));
+    EXPECT_EQ(0xFFFFFFu, capture.At(rcOld.right - 3, rcOld.top + 3));
+}
+
+TEST_F(FeedGridTest, AStateChangeFromTheServiceShowsInItsRow)
+{
+    FirstLoad();
+    int nRow = 0, nId = 0;
+    for (int i = 0; i < 20 && !nId; ++i)
+    {
+        OrderInfo order;
+        m_pGrid->GetOrderAt(i, order);
+        if (order.order_status == 1)
+            nRow = i + 1, nId = order.order_id;
+    }
+    ASSERT_NE(0, nId);
+    EXPECT_EQ(ORDER_CELL_GRAB, OrderCellKindOf(m_pGrid->m_grid.GetCell(nRow, 3)->GetData()));
+    int nSeq = LastRequestSeq();
+    SetServiceOrderState(nId, 3);
+    ASSERT_TRUE(PumpUntil([&] {
+        OrderInfo order;
+        return m_pGrid->GetOrderAt(nRow - 1, order) && order.order_status == 3;
+    }, 8000));
+    EXPECT_EQ(ORDER_CELL_CLOSED, OrderCellKindOf(m_pGrid->m_grid.GetCell(nRow, 3)->GetData()));
+    std::vector<Json::Value> polls = RequestsTo("/order/truckorders/status", nSeq);
+    ASSERT_GE(polls.size(), 1u);
+    CString strIds(polls[0]["data"]["order_ids"].asCString());
+    CString strId;
+    strId.Format(L"%d,", nId);
+    EXPECT_GE(strIds.Find(strId), 0);
+    EXPECT_EQ(L',', strIds[strIds.GetLength() - 1]);
+}
+
+TEST_F(FeedGridTest, OlderRowsLoadAtTheBottomOnlyWhenTheGridIsFull)
+{
+    FirstLoad();
+    int nSeq = LastRequestSeq();
+    m_pGrid->ScrolledToBottom(); // 20 orders in 30 rows: blank rows show
+    PumpFor(300);
+    for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+        EXPECT_EQ(1, r["data"]["need_after"].asInt()) << "no load of older rows";
+    PlaceOrders(20, Fields(120000));
+    ASSERT_TRUE(WaitCount(40));
+    int nOldest = m_pGrid->m_nOldestOrderId;
+    nSeq = LastRequestSeq();
+    m_pGrid->ScrolledToBottom();
+    ASSERT_TRUE(PumpUntil([&] { return m_pGrid->GetOrderCount() > 40; }, 8000));
+    bool bOlder = false;
+    for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+        if (r["data"]["need_after"].asInt() == 0 && r["data"]["before_order_id"].asInt() == nOldest)
+            bOlder = true;
+    EXPECT_TRUE(bOlder);
+    EXPECT_LT(m_pGrid->m_nOldestOrderId, nOldest);
+    OrderInfo last;
+    ASSERT_TRUE(m_pGrid->GetOrderAt(m_pGrid->GetOrderCount() - 1, last));
+    EXPECT_EQ(last.order_id, m_pGrid->m_nOldestOrderId);
+}
+
+TEST_F(FeedGridTest, AFilterChangeRestartsTheFeed)
+{
+    FirstLoad();
+    int nSeq = LastRequestSeq();
+    CList<AreaInfo> none;
+    EXPECT_EQ(0, m_pGrid->SetFilter(120000, 1, 1, none)); // the same departure: no reset
+    EXPECT_EQ(1, m_pGrid->SetFilter(370000, 1, 1, none));
+    ASSERT_TRUE(PollUntil([&] {
+        for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+            if (r["data"]["from_no"].asInt() == 370000 && r["data"]["before_order_id"].asInt() == 0)
+                return true;
+        return false;
+    }, 8000));
+    ASSERT_TRUE(PumpUntil([&] {
+        OrderInfo order;
+        return m_pGrid->GetOrderAt(0, order) && order.from_no / 10000 == 37;
+    }, 8000));
+    for (int i = 0; i < m_pGrid->GetOrderCount(); ++i)
+    {
+        OrderInfo order;
+        m_pGrid->GetOrderAt(i, order);
+        EXPECT_EQ(37, order.from_no / 10000);
+    }
+    EXPECT_EQ(2, CHostWindow::Count(WM_SHOW_LOADING, 1)); // the new first page shows it again
+}
+
+struct FaultCase
+{
+    const char* pszKind;
+    const char* pszExtra; // a member of the fault, "name=value", or empty
+};
+
+class FeedFaultTest : public FeedGridTest, public testing::WithParamInterface<FaultCase>
+{
+};
+
+// A failed poll changes nothing; the next one brings the new orders.
+TEST_P(FeedFaultTest, LeavesTheGridAsItWasAndTheNextPollRecovers)
+{
+    SetHttpTimeoutForTest(1500);
+    FirstLoad();
+    Json::Value fault(Json::objectValue);
+    fault["kind"] = GetParam().pszKind;
+    fault["path"] = "/order/search";
+    std::string extra(GetParam().pszExtra);
+    if (!extra.empty())
+    {
+        size_t eq = extra.find('=');
+        std::string value = extra.substr(eq + 1);
+        if (!value.empty() && isdigit((unsigned char)value[0]))
+            fault[extra.substr(0, eq)] = std::stoi(value);
+        else
+            fault[extra.substr(0, eq)] = value;
+    }
+    int nSeq = LastRequestSeq();
+    int nLogBefore = LogText().GetLength();
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    PlaceOrders(2, Fields(120000));
+    ASSERT_TRUE(PollUntil([&] {
+        for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+            if (!r["fault"].isNull())
+                return true;
+        return false;
+    }, 8000));
+    PumpFor(200);
+    // WinINet sends a request again once when its connection was reset
+    // unanswered, so that poll may already bring the orders.
+    if (std::string(GetParam().pszKind) != "reset")
+    {
+        EXPECT_EQ(20, m_pGrid->GetOrderCount()) << "the failed reply changed the list";
+    }
+    EXPECT_TRUE(WaitCount(22, 12000)) << "the next poll did not recover";
+    // What the log says of it.
+    std::string kind(GetParam().pszKind);
+    CString strLog = LogText().Mid(nLogBefore);
+    const wchar_t* pszLine = kind == "status" ? L"信息大厅获取数据失败 错误码500"
+                             : kind == "null" ? L"信息大厅获取数据失败 错误码0"
+                             : kind == "malformed" || kind == "wrongtype" ? L"更新数据解析失败"
+                                                                          : nullptr;
+    if (pszLine)
+    {
+        EXPECT_GE(strLog.Find(pszLine), 0) << kind;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, FeedFaultTest,
+                         testing::Values(FaultCase{"status", "status=500"}, FaultCase{"malformed", ""},
+                                         FaultCase{"truncate", ""}, FaultCase{"null", ""},
+                                         FaultCase{"null", "text=NULL"}, FaultCase{"wrongtype", "variant=fields"},
+                                         FaultCase{"wrongbytes", ""}, FaultCase{"reset", ""},
+                                         FaultCase{"delay", "ms=4000"}));
+
+// A cap of 30 instead of 1000: the newest are kept, the oldest id stays as it
+// was, and a full list loads no older rows.
+TEST_F(FeedGridTest, AFullListKeepsTheNewestAndLoadsNoOlderRows)
+{
+    m_pGrid->m_nMaxOrders = 30;
+    FirstLoad();
+    int nOldest = m_pGrid->m_nOldestOrderId;
+    std::vector<int> ids = PlaceOrders(20, Fields(120000));
+    ASSERT_TRUE(WaitCount(30));
+    EXPECT_EQ(ids[19], OrderIdAt(0));
+    EXPECT_EQ(nOldest, m_pGrid->m_nOldestOrderId); // not adjusted after the trim
+    int nSeq = LastRequestSeq();
+    m_pGrid->ScrolledToBottom();
+    PumpFor(1500);
+    for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+        EXPECT_EQ(1, r["data"]["need_after"].asInt());
+    EXPECT_EQ(0, m_pGrid->m_bLoadingOlder);
+}
+
+TEST_F(FeedGridTest, ASessionExpiryAsksToSignInAgainAndKeepsTheList)
+{
+    FirstLoad();
+    ASSERT_TRUE(InjectHallFault("status", "/order/search", "status", 401));
+    ASSERT_TRUE(PumpUntil([] { return CHostWindow::Count(WM_SESSION_EXPIRED) > 0; }, 8000));
+    EXPECT_EQ(20, m_pGrid->GetOrderCount());
+}
+
+TEST_F(FeedGridTest, NoRequestIsSentWhileTheWindowIsClosing)
+{
+    FirstLoad();
+    Json::Value fault(Json::objectValue);
+    fault["kind"] = "delay";
+    fault["ms"] = 2500;
+    fault["path"] = "/order/search";
+    fault["count"] = 5;
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    int nSeq = LastRequestSeq();
+    ASSERT_TRUE(PollUntil([&] { return !RequestsTo("/order/search", nSeq).empty(); }, 8000));
+    DWORD dwStart = ::GetTickCount();
+    m_pGrid->DestroyWindow();
+    m_pGrid.reset(); // joins the worker once its request is answered
+    EXPECT_LT(::GetTickCount() - dwStart, 10000u);
+    int nAfter = LastRequestSeq();
+    PumpFor(2500);
+    EXPECT_TRUE(RequestsTo("/order/search", nAfter).empty());
+    EXPECT_TRUE(RequestsTo("/order/truckorders/status", nAfter).empty());
+}
+
+TEST_F(FeedGridTest, ClicksOpenTheCardOfAnOpenOrderDoubleClicksOfAnyOrder)
+{
+    FirstLoad();
+    m_pGrid->SetLocalState(1, 1);
+    m_pGrid->SetLocalState(2, -1);
+    int nOpen = OrderIdAt(0), nTaken = OrderIdAt(1);
+    HWND hGrid = m_pGrid->m_grid.m_hWnd;
+    auto click = [&](int nRow, int nCol, bool bDouble) {
+        CRect rc = m_pGrid->CellRect(nRow, nCol);
+        LPARAM pt = MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y);
+        ::SendMessageW(hGrid, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+        ::SendMessageW(hGrid, WM_LBUTTONUP, 0, pt);
+        if (bDouble)
+        {
+            ::SendMessageW(hGrid, WM_LBUTTONDBLCLK, MK_LBUTTON, pt);
+            ::SendMessageW(hGrid, WM_LBUTTONUP, 0, pt);
+        }
+        PumpFor(50);
+    };
+    click(1, 0, false); // the route column does nothing
+    EXPECT_TRUE(m_pGrid->m_opened.empty());
+    click(1, 3, false);
+    ASSERT_EQ(1u, m_pGrid->m_opened.size());
+    EXPECT_EQ(nOpen, m_pGrid->m_opened[0]);
+    click(2, 3, false); // grabbed already: a click does nothing
+    EXPECT_EQ(1u, m_pGrid->m_opened.size());
+    click(2, 1, true);
+    ASSERT_EQ(2u, m_pGrid->m_opened.size());
+    EXPECT_EQ(nTaken, m_pGrid->m_opened[1]);
+    click(25, 3, false); // a blank row
+    EXPECT_EQ(2u, m_pGrid->m_opened.size());
+}
+
+TEST_F(FeedGridTest, TheCardsGrabTurnsTheRowToGrabbedAtOnce)
+{
+    FirstLoad();
+    m_pGrid->SetLocalState(3, 1);
+    m_pGrid->SendMessage(WM_ORDER_STATE_CHANGED, (WPARAM)OrderIdAt(2), (LPARAM)-1);
+    CKVGridCellBase* pCell = m_pGrid->m_grid.GetCell(3, 3);
+    EXPECT_EQ(ORDER_CELL_GRABBED, OrderCellKindOf(pCell->GetData()));
+    EXPECT_STREQ(L"已抢过", pCell->GetText());
+}
+
+TEST_F(FeedGridTest, ASearchTabWithoutDepartureSendsNothing)
+{
+    m_pGrid->DestroyWindow();
+    m_pGrid.reset(new CTestGrid);
+    m_pGrid->m_nFromNo = 0;
+    m_pGrid->m_bSearchTab = 1;
+    ASSERT_TRUE(m_pGrid->Create(IDD_GRID_DATA, CWnd::FromHandle(CHostWindow::Get())));
+    m_pGrid->ShowWindow(SW_SHOW);
+    int nSeq = LastRequestSeq();
+    m_pGrid->StartFeed(1);
+    PumpFor(2500);
+    EXPECT_TRUE(RequestsTo("/order/search", nSeq).empty());
+    EXPECT_EQ(30, m_pGrid->m_grid.GetRowCount());
+    EXPECT_EQ(0, m_pGrid->m_grid.GetRowHeight(0)); // no header row
+    EXPECT_EQ(0, m_pGrid->GetOrderCount());
+}
+
+TEST_F(FeedGridTest, ClearAndStopEndsThePollingAndResumeStartsItAgain)
+{
+    FirstLoad();
+    m_pGrid->ClearAndStop();
+    EXPECT_EQ(0, m_pGrid->GetOrderCount());
+    EXPECT_EQ(120000, m_pGrid->m_nFromNo);
+    ASSERT_TRUE(PollUntil([&] { return !m_pGrid->IsPolling(); }, 5000));
+    int nSeq = LastRequestSeq();
+    PumpFor(1500);
+    EXPECT_TRUE(RequestsTo("/order/search", nSeq).empty());
+    CList<AreaInfo> to;
+    AreaInfo area;
+    area.code = 0;
+    to.AddTail(area);
+    {
+        CSingleLock lock(&m_pGrid->m_csRequest);
+        m_pGrid->m_toAreas = to;
+        m_pGrid->m_bResetPending = 1;
+    }
+    m_pGrid->ResumeFeed();
+    EXPECT_TRUE(WaitCount(20));
+    EXPECT_TRUE(m_pGrid->IsPolling());
+}
+} // namespace
+
+namespace
+{
+// The real card, run modally by a click on a grab cell: a thread timer finds
+// it, grabs, and closes it once the success box was shown.
+struct CCardDriver
+{
+    HWND hCard = nullptr;
+    int nStep = 0;
+    CString strPublisher;
+    static CCardDriver& Get()
+    {
+        static CCardDriver s_driver;
+        return s_driver;
+    }
+    static BOOL CALLBACK FindCard(HWND hWnd, LPARAM)
+    {
+        if (::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, IDC_BIDS_COMPLAIN) && ::GetDlgItem(hWnd, IDC_BIDS_GRAB))
+        {
+            Get().hCard = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR nId, DWORD)
+    {
+        CCardDriver& d = Get();
+        if (d.nStep == 0)
+        {
+            ::EnumThreadWindows(::GetCurrentThreadId(), FindCard, 0);
+            if (d.hCard && ::IsWindowVisible(::GetDlgItem(d.hCard, IDC_BIDS_GRAB)))
+            {
+                wchar_t sz[256] = {};
+                ::GetDlgItemTextW(d.hCard, IDC_BIDS_PUBLISHER, sz, 256);
+                d.strPublisher = sz;
+                ::PostMessageW(d.hCard, WM_COMMAND, MAKEWPARAM(IDC_BIDS_GRAB, BN_CLICKED),
+                               (LPARAM)::GetDlgItem(d.hCard, IDC_BIDS_GRAB));
+                d.nStep = 1;
+            }
+        }
+        else if (d.nStep == 1 && BoxShown(L"抢单成功！"))
+        {
+            ::PostMessageW(d.hCard, WM_CLOSE, 0, 0);
+            d.nStep = 2;
+            ::KillTimer(nullptr, nId);
+        }
+    }
+};
+
+TEST_F(FeedGridTest, AClickOnAGrabCellRunsTheCardWhoseGrabTurnsTheRow)
+{
+    // The dialog as the hall creates it: its card is the real one.
+    m_pGrid->DestroyWindow();
+    m_pGrid.reset();
+    std::unique_ptr<CGridDataDlg> pGrid(new CGridDataDlg);
+    ASSERT_TRUE(pGrid->Create(IDD_GRID_DATA, CWnd::FromHandle(CHostWindow::Get())));
+    pGrid->MoveWindow(0, 0, 1200, 760);
+    pGrid->ShowWindow(SW_SHOW);
+    std::vector<int> ids = PlaceOrders(1, Fields(120000, 1));
+    pGrid->StartFeed(1);
+    ASSERT_TRUE(PumpUntil([&] { return pGrid->GetOrderCount() == 20; }, 10000));
+    OrderInfo top;
+    ASSERT_TRUE(pGrid->GetOrderAt(0, top));
+    ASSERT_EQ(ids[0], top.order_id);
+    CCardDriver::Get() = CCardDriver();
+    UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, CCardDriver::Tick);
+    CRect rc;
+    pGrid->m_grid.GetCellRect(1, 3, &rc);
+    LPARAM pt = MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y);
+    ::SendMessageW(pGrid->m_grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::SendMessageW(pGrid->m_grid.m_hWnd, WM_LBUTTONUP, 0, pt); // runs the card until it closes
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(2, CCardDriver::Get().nStep);
+    EXPECT_EQ(0, CCardDriver::Get().strPublisher.Find(top.org_name));
+    ASSERT_TRUE(PumpUntil([&] {
+        OrderInfo order;
+        return pGrid->GetOrderAt(0, order) && order.order_status == -1;
+    }, 5000));
+    EXPECT_EQ(ORDER_CELL_GRABBED, OrderCellKindOf(pGrid->m_grid.GetCell(1, 3)->GetData()));
+    std::vector<Json::Value> grabs = RequestsTo("/order/bids/bid");
+    ASSERT_EQ(1u, grabs.size());
+    EXPECT_EQ(ids[0], grabs[0]["data"]["CommonStr"].asInt());
+    pGrid->DestroyWindow();
+}
+} // namespace

@@ -1,0 +1,180 @@
+#include "HallTest.h"
+
+#include "TestUtil.h"
+#include "common/CommonData.h"
+#include "common/JsonReply.h"
+#include "common/TextConvert.h"
+#include "common/Messages.h"
+#include "mfc/MessageBox.h"
+
+namespace
+{
+int g_nBoxAnswer = IDOK;
+
+int RecordBox(HWND, const wchar_t* pszText, const wchar_t* pszCaption, UINT uType)
+{
+    ShownBoxes().push_back({pszText ? pszText : L"", pszCaption ? pszCaption : L"", uType});
+    return g_nBoxAnswer;
+}
+
+class CHallEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        CString strError;
+        ASSERT_TRUE(StartHallSession(strError)) << ToUtf8String(strError);
+        KvSetMessageBoxHook(RecordBox);
+    }
+    void TearDown() override
+    {
+        KvSetMessageBoxHook(nullptr);
+        EndHallSession();
+    }
+};
+testing::Environment* const g_pHallEnv = testing::AddGlobalTestEnvironment(new CHallEnvironment);
+} // namespace
+
+std::vector<ShownBox>& ShownBoxes()
+{
+    static std::vector<ShownBox> s_boxes;
+    return s_boxes;
+}
+
+void SetBoxAnswer(int nAnswer)
+{
+    g_nBoxAnswer = nAnswer;
+}
+
+bool BoxShown(const wchar_t* pszText)
+{
+    for (const ShownBox& box : ShownBoxes())
+        if (box.strText == pszText)
+            return true;
+    return false;
+}
+
+std::vector<Json::Value> RequestsTo(const char* pszPath, int nSince)
+{
+    std::vector<Json::Value> out;
+    Json::Value all = CFakePlatform::Requests();
+    for (const Json::Value& r : all)
+        if (r["path"].asString() == pszPath && r["seq"].asInt() > nSince)
+            out.push_back(r);
+    return out;
+}
+
+int LastRequestSeq()
+{
+    Json::Value all = CFakePlatform::Requests();
+    return all.isArray() && all.size() > 0 ? all[all.size() - 1]["seq"].asInt() : 0;
+}
+
+Json::Value Control(const wchar_t* pszVerb, const CString& strPath, const Json::Value& body)
+{
+    std::string text;
+    if (!body.isNull())
+    {
+        Json::StreamWriterBuilder w;
+        text = Json::writeString(w, body);
+    }
+    std::string reply;
+    if (CFakePlatform::Raw(pszVerb, L"/__control/" + strPath, text, reply) != 200)
+        return Json::Value();
+    return ParseJson(reply);
+}
+
+std::vector<int> PlaceOrders(int nCount, const Json::Value& fields)
+{
+    Json::Value body = fields;
+    body["count"] = nCount;
+    Json::Value reply = Control(L"POST", L"hall/orders", body);
+    std::vector<int> ids;
+    for (const Json::Value& id : reply["ids"])
+        ids.push_back(id.asInt());
+    return ids;
+}
+
+Json::Value ServiceOrder(int nId)
+{
+    CString strPath;
+    strPath.Format(L"hall/order?id=%d", nId);
+    return Control(L"GET", strPath);
+}
+
+void SetServiceOrderState(int nId, int nState)
+{
+    Json::Value body(Json::objectValue);
+    body["order_id"] = nId;
+    body["order_status"] = nState;
+    Control(L"POST", L"order", body);
+}
+
+bool PollUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
+{
+    ULONGLONG deadline = ::GetTickCount64() + dwTimeoutMs;
+    for (;;)
+    {
+        if (pred())
+            return true;
+        if (::GetTickCount64() >= deadline)
+            return false;
+        PumpFor(20);
+    }
+}
+
+CString UserSetting(const wchar_t* pszKey)
+{
+    CString strValue;
+    CCommonData* pData = GetCommonData();
+    pData->ReadUserConfig(pData->GetSession().user_id, pszKey, strValue);
+    return strValue;
+}
+
+void ClearUserSettings()
+{
+    ::DeleteFileW(GetConfigFilePath());
+}
+
+bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKey, int nValue, const wchar_t* pszMessage)
+{
+    Json::Value fault(Json::objectValue);
+    fault["kind"] = pszKind;
+    fault["path"] = pszPath;
+    if (pszKey)
+        fault[pszKey] = nValue;
+    if (pszMessage)
+        fault["message"] = U8(pszMessage);
+    return CFakePlatform::InjectFault(fault);
+}
+
+CString LogText()
+{
+    CString strAll;
+    for (int i = 1; i <= 10; ++i)
+    {
+        CString strPath;
+        strPath.Format(L"%sLog\\Log_%02d.txt", ProgramDir().GetString(), i);
+        std::string bytes = ReadFileBytes(strPath);
+        if (bytes.empty())
+            continue;
+        int n = ::MultiByteToWideChar(936, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+        std::wstring text((size_t)n, L'\0');
+        ::MultiByteToWideChar(936, 0, bytes.data(), (int)bytes.size(), &text[0], n);
+        strAll += text.c_str();
+    }
+    return strAll;
+}
+
+void CHallTest::SetUp()
+{
+    CFakePlatform::Reset();
+    CHostWindow::Clear();
+    ShownBoxes().clear();
+    SetBoxAnswer(IDOK);
+}
+
+void CHallTest::TearDown()
+{
+    PumpFor(50);
+}

@@ -1,0 +1,345 @@
+// The order card against the stand-in service: firm details and pictures,
+// the voice message, grabbing with success and each refusal, complaints.
+#include "HallTest.h"
+
+#include "TestUtil.h"
+#include "client/orders/OrderBidsDlg.h"
+#include "common/CommonData.h"
+#include "common/Constants.h"
+#include "common/JsonReply.h"
+#include "common/TextConvert.h"
+#include "common/Messages.h"
+#include "resources/OrdersRes.h"
+
+#include <memory>
+
+namespace
+{
+class CTestCard : public COrderBidsDlg
+{
+public:
+    std::vector<int> m_complaints;
+    void RunComplaint(int nUserId) override { m_complaints.push_back(nUserId); }
+    void Click(UINT nId) { SendMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(m_hWnd, nId)); }
+};
+
+// A service order read the way the feed reads it.
+OrderInfo ReadServiceOrder(int nId)
+{
+    Json::Value wire = ServiceOrder(nId);
+    wire["order_id"] = std::to_string(nId);
+    OrderInfo order;
+    EXPECT_TRUE(order.ReadFrom(wire));
+    return order;
+}
+
+class OrderCardTest : public CHallTest
+{
+protected:
+    void TearDown() override
+    {
+        Close();
+        CHallTest::TearDown();
+    }
+    CTestCard* Open(const OrderInfo& order)
+    {
+        m_pCard.reset(new CTestCard);
+        m_pCard->m_order = order;
+        m_pCard->m_bOrderGiven = 1;
+        m_pCard->m_hNotifyWnd = CHostWindow::Get();
+        EXPECT_TRUE(m_pCard->Create(IDD_ORDER_BIDS, CWnd::FromHandle(CHostWindow::Get())));
+        m_pCard->ShowWindow(SW_SHOW);
+        return m_pCard.get();
+    }
+    void Close()
+    {
+        if (m_pCard && ::IsWindow(m_pCard->m_hWnd))
+            m_pCard->DestroyWindow();
+        m_pCard.reset();
+    }
+    OrderInfo NewOrder(int nStatus, const char* pszVoice = nullptr)
+    {
+        Json::Value f(Json::objectValue);
+        f["order_status"] = nStatus;
+        if (pszVoice)
+            f["voice"] = pszVoice;
+        else
+            f["voice"] = false;
+        return ReadServiceOrder(PlaceOrders(1, f)[0]);
+    }
+    bool PicturesShown()
+    {
+        return PumpUntil([&] {
+            return ::GetDlgItem(m_pCard->m_hWnd, IDC_BIDS_PICTURE_1) && ::GetDlgItem(m_pCard->m_hWnd, IDC_BIDS_PICTURE_2);
+        }, 8000);
+    }
+    bool StateChangePosted(int nId, int nState)
+    {
+        for (const auto& p : CHostWindow::Log())
+            if (p.nMsg == WM_ORDER_STATE_CHANGED && (int)p.wParam == nId && (int)p.lParam == nState)
+                return true;
+        return false;
+    }
+    std::unique_ptr<CTestCard> m_pCard;
+};
+
+TEST_F(OrderCardTest, ShowsThePublishersPicturesAndTheVoiceMessage)
+{
+    OrderInfo order = NewOrder(1, "speech-475.amr");
+    CTestCard* pCard = Open(order);
+    ASSERT_TRUE(PicturesShown());
+    std::vector<Json::Value> firms = RequestsTo("/social/firms");
+    ASSERT_EQ(1u, firms.size());
+    EXPECT_EQ(order.user_id, firms[0]["data"]["CommonInt"].asInt());
+    EXPECT_EQ("param", firms[0]["payload"].asString());
+    EXPECT_EQ(order.org_name, [&] { CString s; pCard->GetDlgItemText(IDC_BIDS_PUBLISHER, s); return s.Left(order.org_name.GetLength()); }());
+    // Both pictures arrived: enabled buttons, the loading animations gone.
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_PICTURE_1)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_PICTURE_2)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_LOADING_1)));
+    ASSERT_NE(nullptr, pCard->m_pPicture1);
+    EXPECT_EQ(480u, pCard->m_pPicture1->GetWidth());
+    // The voice message arrived into the Audio folder and may be played.
+    ASSERT_TRUE(PumpUntil([&] { return pCard->m_btnVoice.IsWindowEnabled() != FALSE; }, 8000));
+    CString strVoice = pCard->m_strVoicePath;
+    EXPECT_EQ(GetAudioDir() + order.voice_name, strVoice);
+    EXPECT_EQ(0, ReadFileBytes(strVoice).compare(0, 6, "#!AMR\n"));
+    CString strIdle;
+    strIdle.Format(L"点击播放语音留言（%dS）", order.voice_duration);
+    EXPECT_EQ(strIdle, pCard->m_btnVoice.m_strText);
+    // This run has no sound device: the card says so and stays usable.
+    pCard->Click(IDC_BIDS_VOICE);
+    EXPECT_TRUE(BoxShown(L"无法播放语音留言：没有可用的声音设备。"));
+    EXPECT_TRUE(pCard->m_btnVoice.IsWindowEnabled());
+    EXPECT_EQ(strIdle, pCard->m_btnVoice.m_strText);
+
+    CString strPic1 = pCard->m_strPicPath1, strPic2 = pCard->m_strPicPath2;
+    EXPECT_TRUE(FileExists(strPic1));
+    Close();
+    EXPECT_FALSE(FileExists(strVoice));
+    EXPECT_FALSE(FileExists(strPic1));
+    EXPECT_FALSE(FileExists(strPic2));
+    EXPECT_TRUE(FileExists(ProgramDir() + L"image\\NoPic.jpg"));
+}
+
+TEST_F(OrderCardTest, AFirmWithoutPicturesShowsTwoDisabledPlaceholders)
+{
+    OrderInfo order = NewOrder(1);
+    Json::Value firm(Json::objectValue);
+    firm["user_id"] = order.user_id;
+    firm["certimg1"] = "";
+    firm["certimg2"] = ToUtf8String(g_strNoPictureUrl); // the placeholder is never fetched
+    Control(L"POST", L"hall/firm", firm);
+    CTestCard* pCard = Open(order);
+    ASSERT_TRUE(PicturesShown());
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_PICTURE_1)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_PICTURE_2)));
+    EXPECT_EQ(ProgramDir() + L"image\\NoPic.jpg", pCard->m_strPicPath1);
+    EXPECT_EQ(ProgramDir() + L"image\\NoPic.jpg", pCard->m_strPicPath2);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_LOADING_2)));
+    EXPECT_FALSE(::IsWindowVisible(pCard->m_btnVoice.m_hWnd)); // no voice message
+    CString strMsg;
+    pCard->GetDlgItemText(IDC_BIDS_MSG, strMsg);
+    EXPECT_EQ(order.msg.IsEmpty() ? CString(L"[无留言]") : order.msg, strMsg);
+}
+
+TEST_F(OrderCardTest, ASuccessfulGrabTellsTheOpenerAndShowsTheFullPhone)
+{
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    EXPECT_TRUE(::IsWindowVisible(pCard->m_btnGrab.m_hWnd));
+    pCard->Click(IDC_BIDS_GRAB);
+    ASSERT_TRUE(PumpUntil([&] { return pCard->m_bGrabbed != 0; }, 8000));
+    std::vector<Json::Value> grabs = RequestsTo("/order/bids/bid");
+    ASSERT_EQ(1u, grabs.size());
+    EXPECT_EQ(order.order_id, grabs[0]["data"]["CommonStr"].asInt());
+    EXPECT_TRUE(grabs[0]["data"]["CommonStr"].isInt());
+    EXPECT_TRUE(StateChangePosted(order.order_id, -1));
+    EXPECT_TRUE(BoxShown(L"抢单成功！"));
+    EXPECT_FALSE(pCard->m_btnGrab.IsWindowEnabled());
+    EXPECT_EQ(-1, ServiceOrder(order.order_id)["order_status"].asInt());
+    EXPECT_EQ(order.phone, pCard->m_firm.phone);
+}
+
+TEST_F(OrderCardTest, EachRefusalIsShownAndChangesTheOrdersState)
+{
+    struct
+    {
+        int nServiceState;
+        const wchar_t* pszText;
+        int nPosted;
+    } cases[] = {{-1, L"订单已被抢。", -1}, {2, L"订单已被锁定", -2}, {3, L"订单已经成交关闭", -3}, {4, L"订单已经超时关闭", -4}};
+    for (const auto& c : cases)
+    {
+        OrderInfo order = NewOrder(1);
+        CTestCard* pCard = Open(order);
+        SetServiceOrderState(order.order_id, c.nServiceState);
+        ShownBoxes().clear();
+        CHostWindow::Clear();
+        pCard->Click(IDC_BIDS_GRAB);
+        ASSERT_TRUE(PumpUntil([&] { return !ShownBoxes().empty(); }, 8000)) << c.nServiceState;
+        EXPECT_TRUE(BoxShown(c.pszText));
+        ASSERT_TRUE(PumpUntil([&] { return StateChangePosted(order.order_id, c.nPosted); }, 3000));
+        EXPECT_EQ(0, pCard->m_bGrabbed);
+        Close();
+    }
+}
+
+TEST_F(OrderCardTest, ARefusalThatIsNotANumberChangesNoState)
+{
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    InjectHallFault("status", "/order/bids/bid", "status", 400, L"系统繁忙");
+    pCard->Click(IDC_BIDS_GRAB);
+    ASSERT_TRUE(PumpUntil([&] { return !ShownBoxes().empty(); }, 8000));
+    EXPECT_TRUE(BoxShown(L"抢单错误"));
+    PumpFor(300);
+    EXPECT_EQ(0, CHostWindow::Count(WM_ORDER_STATE_CHANGED));
+}
+
+TEST_F(OrderCardTest, AServerErrorShowsTheCode)
+{
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    InjectHallFault("status", "/order/bids/bid", "status", 500);
+    pCard->Click(IDC_BIDS_GRAB);
+    ASSERT_TRUE(PumpUntil([&] { return BoxShown(L"抢单失败，错误码500。"); }, 8000));
+    EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled());
+}
+
+TEST_F(OrderCardTest, OwnOrdersAreNeitherGrabbedNorComplainedAbout)
+{
+    OrderInfo order = NewOrder(1);
+    order.user_id = GetCommonData()->GetSession().user_id;
+    CTestCard* pCard = Open(order);
+    PumpFor(200);
+    int nSeq = LastRequestSeq();
+    pCard->Click(IDC_BIDS_GRAB);
+    EXPECT_TRUE(BoxShown(L"这是您自己家的订单哦~~"));
+    pCard->Click(IDC_BIDS_COMPLAIN);
+    EXPECT_TRUE(BoxShown(L"您不可以投诉自己喔~~"));
+    EXPECT_TRUE(pCard->m_complaints.empty());
+    PumpFor(300);
+    EXPECT_TRUE(RequestsTo("/order/bids/bid", nSeq).empty());
+}
+
+TEST_F(OrderCardTest, TheComplaintButtonOpensTheComplaintAboutThePublisher)
+{
+    OrderInfo order = NewOrder(3);
+    CTestCard* pCard = Open(order);
+    EXPECT_FALSE(::IsWindowVisible(pCard->m_btnGrab.m_hWnd)); // a closed order cannot be grabbed
+    pCard->Click(IDC_BIDS_COMPLAIN);
+    ASSERT_EQ(1u, pCard->m_complaints.size());
+    EXPECT_EQ(order.user_id, pCard->m_complaints[0]);
+}
+
+TEST_F(OrderCardTest, AVoiceNameThatIsNoPlainFileNameIsNotFetched)
+{
+    OrderInfo order = NewOrder(1);
+    order.voice_name = L"..\\..\\Kestavon.exe";
+    order.voice_duration = 5;
+    CTestCard* pCard = Open(order);
+    PumpFor(500);
+    EXPECT_TRUE(pCard->m_strVoicePath.IsEmpty());
+    EXPECT_FALSE(pCard->m_btnVoice.IsWindowEnabled());
+    for (const Json::Value& r : CFakePlatform::Requests())
+        EXPECT_EQ(std::string::npos, r["path"].asString().find("soundrecord"));
+    struct
+    {
+        const wchar_t* pszName;
+        bool bPlain;
+    } names[] = {{L"voice_1.amr", true}, {L"a b.amr", true}, {L"..", false}, {L"a/b.amr", false},
+                 {L"C:x.amr", false},    {L"x..amr", false},  {L"", false},  {L"\\\\host\\s.amr", false}};
+    for (const auto& n : names)
+        EXPECT_EQ(n.bPlain, COrderBidsDlg::IsPlainFileName(n.pszName)) << n.pszName;
+}
+
+TEST_F(OrderCardTest, ClosingWhileAGrabRunsIsSafeAndTheGrabStillReachesTheOpener)
+{
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    InjectHallFault("delay", "/order/bids/bid", "ms", 1500);
+    pCard->Click(IDC_BIDS_GRAB);
+    PumpFor(200);
+    Close();
+    ASSERT_TRUE(PumpUntil([&] { return StateChangePosted(order.order_id, -1); }, 8000));
+    PumpFor(200);
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST(OrderCardTextTest, PhoneNumbersAndGoods)
+{
+    struct
+    {
+        const wchar_t* pszPhone;
+        bool bFull;
+        const wchar_t* pszShown;
+    } phones[] = {
+        {L"13812345678", false, L"138 **** 5678"}, {L"13812345678", true, L"138-1234-5678"},
+        {L"213812345678", false, L"138 **** 5678"}, {L"010-8888", false, L"010-8888"},
+        {L"88886666", true, L"88886666"},           {L"", false, L""},
+    };
+    for (const auto& p : phones)
+        EXPECT_STREQ(p.pszShown, COrderBidsDlg::FormatPhone(p.pszPhone, p.bFull).GetString());
+    struct
+    {
+        int nType, nCargo;
+        float fAmount;
+        const wchar_t* pszText;
+    } goods[] = {{2, 1, 12.5f, L"重货12.5吨"}, {2, 1, 3.0f, L"重货3吨"},   {2, 1, 0.25f, L"重货0.25吨"},
+                 {2, 1, 10.0f, L"重货10吨"},   {2, 2, 40.0f, L"泡货40方"}, {2, 5, 1.0f, L""},
+                 {1, 0, 0, L"9.6米 高栏"}};
+    for (const auto& g : goods)
+    {
+        OrderInfo order;
+        order.order_type = g.nType;
+        order.cargo_type = g.nCargo;
+        order.cargo_amount = g.fAmount;
+        order.truck_length = L"9.6米";
+        order.truck_type = L"高栏";
+        EXPECT_STREQ(g.pszText, COrderBidsDlg::FormatGoodsText(order).GetString());
+    }
+}
+} // namespace
+
+namespace
+{
+// Run by test_hall_sound, whose ALSA default device is a WAV file sink.
+class OrderCardVoiceSoundTest : public OrderCardTest
+{
+};
+
+TEST_F(OrderCardVoiceSoundTest, PlaysTheVoiceMessageAndCountsDown)
+{
+    ASSERT_GE(::waveOutGetNumDevs(), 1u);
+    CString strSink = TestEnv(L"KV_SOUND_SINK");
+    ::DeleteFileW(strSink);
+    Json::Value f(Json::objectValue);
+    f["order_status"] = 1;
+    f["voice"] = "speech-475.amr";
+    f["voice_duration"] = 5;
+    OrderInfo order = ReadServiceOrder(PlaceOrders(1, f)[0]);
+    ASSERT_EQ(5, order.voice_duration);
+    CTestCard* pCard = Open(order);
+    ASSERT_TRUE(PumpUntil([&] { return pCard->m_btnVoice.IsWindowEnabled() != FALSE; }, 8000));
+    pCard->Click(IDC_BIDS_VOICE);
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(CString(L"播放中...（5S）"), pCard->m_btnVoice.m_strText);
+    EXPECT_FALSE(pCard->m_btnVoice.IsWindowEnabled());
+    std::vector<CString> seen;
+    PumpUntil([&] {
+        if (seen.empty() || seen.back() != pCard->m_btnVoice.m_strText)
+            seen.push_back(pCard->m_btnVoice.m_strText);
+        return pCard->m_btnVoice.IsWindowEnabled() != FALSE;
+    }, 9000);
+    std::vector<CString> want = {L"播放中...（5S）", L"播放中...（4S）", L"播放中...（3S）", L"播放中...（2S）",
+                                 L"播放中...（1S）", L"播放中...（0S）", L"点击播放语音留言（5S）"};
+    ASSERT_EQ(want.size(), seen.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(want[i], seen[i]);
+    Close(); // stops the player: the sink file is complete
+    std::string wav = ReadFileBytes(strSink);
+    EXPECT_GT(wav.size(), 44u + 16000u) << "the voice message did not reach the sound device";
+    ::DeleteFileW(strSink);
+}
+} // namespace
