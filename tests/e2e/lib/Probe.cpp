@@ -21,6 +21,8 @@
 //   hidden MS HWND           waits until the window is not visible
 //   caption HWND             its text
 //   children HWND            one line per child: id class visible enabled x y w h text
+//   find HWND ID             the first visible window with that id below it, at any depth
+//   parent HWND              its parent window
 //   text HWND ID | settext HWND ID TEXT | checked HWND ID | enabled HWND ID | visible HWND ID
 //   rect HWND [ID]           screen rectangle "x y w h" (of the child ID)
 //   center HWND [ID]         screen point "x y" in the middle
@@ -253,6 +255,23 @@ bool Expired(DWORD dwEnd)
     return (LONG)(::GetTickCount() - dwEnd) >= 0;
 }
 
+struct DescendantSearch
+{
+    int nId;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindDescendant(HWND hWnd, LPARAM lParam)
+{
+    DescendantSearch* pSearch = (DescendantSearch*)lParam;
+    if (::GetDlgCtrlID(hWnd) == pSearch->nId && ::IsWindowVisible(hWnd))
+    {
+        pSearch->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK ListChild(HWND hWnd, LPARAM lParam)
 {
     HWND hParent = (HWND)lParam;
@@ -430,6 +449,21 @@ int wmain(int argc, wchar_t** argv)
         Print(TextOf(hWnd));
     else if (strCmd == L"children")
         ::EnumChildWindows(hWnd, ListChild, (LPARAM)hWnd);
+    else if (strCmd == L"find" && argc >= 4)
+    {
+        DescendantSearch search = {nId, nullptr};
+        ::EnumChildWindows(hWnd, FindDescendant, (LPARAM)&search);
+        if (!search.hFound)
+            return 1;
+        Print(HandleText(search.hFound));
+    }
+    else if (strCmd == L"parent")
+    {
+        HWND hParent = ::GetParent(hWnd);
+        if (!hParent)
+            return 1;
+        Print(HandleText(hParent));
+    }
     else if (strCmd == L"text" || strCmd == L"checked" || strCmd == L"enabled" || strCmd == L"visible")
     {
         if (!hCtl)
