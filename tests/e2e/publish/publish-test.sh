@@ -118,19 +118,15 @@ check "truck: the phone is kept for the next order" "13912345678" "$(e2e_ini_val
 
 # ---- the truck order is the newest row of the hall's feed --------------------------------
 # New rows arrive highlighted; the first of them is the order just published.
-count_colour() { convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" \
-    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null; }
 n=0
 for _ in $(seq 1 60); do
     e2e_snap publish-hall "$main" >/dev/null
-    n=$(count_colour "$E2E_SHOTS/publish-hall.png" f4ffcf)
+    n=$(e2e_count_colour "$E2E_SHOTS/publish-hall.png" f4ffcf)
     [ "${n:-0}" -gt 1000 ] && break
     sleep 0.2
 done
 check_match "feed: the published order arrives highlighted" "^[0-9]{4,}$" "$n"
-band=$(convert "$E2E_SHOTS/publish-hall.png" -fill black +opaque "#f4ffcf" -fill white -opaque "#f4ffcf" -trim \
-    -format "%X %Y" info: 2>/dev/null | tr -d '+')
-read -r band_x band_y <<<"$band"
+read -r band_x band_y _ < <(e2e_colour_box "$E2E_SHOTS/publish-hall.png" f4ffcf)
 read -r mx my mw mh < <(probe rect "$main")
 xdotool mousemove $((mx + band_x + 60)) $((my + band_y + 17)) click --repeat 2 --delay 80 1
 card=$(e2e_window 15000 ids=1060,1007); check_rc "feed: the first row opens its card" $?
