@@ -85,7 +85,8 @@ TEST_F(Publish, CargoOrderChecksThenPublishes)
     EXPECT_EQ(d["broadcast_type"].asInt(), 1);
     EXPECT_EQ(d["msg"].asString(), u8"家具35方 急");
     EXPECT_FALSE(d.isMember("offer_id"));
-    Json::Value top = NewestFeedOrder();
+    Json::Value top = PublishedFeedOrder("cargo");
+    ASSERT_TRUE(top.isObject()) << "the published order is in the newest page";
     EXPECT_EQ(top["order_type"].asInt(), 2);
     EXPECT_EQ(top["cargo_amount"].asFloat(), 35.0f);
     EXPECT_EQ(top["to_no"].asInt(), 120600);
