@@ -134,6 +134,18 @@ void CCommonData::SetAdList(const CList<AdItem>& list)
     m_adList = list;
 }
 
+CList<AreaInfo> CCommonData::GetCustomCities() const
+{
+    CSingleLock lock(&m_csShared);
+    return m_customCityList;
+}
+
+void CCommonData::SetCustomCities(const CList<AreaInfo>& list)
+{
+    CSingleLock lock(&m_csShared);
+    m_customCityList = list;
+}
+
 int CCommonData::GetAdCount() const
 {
     CSingleLock lock(&m_csShared);

@@ -57,6 +57,10 @@ public:
     CList<AdItem> GetAdList() const;
     void SetAdList(const CList<AdItem>& list);
     int GetAdCount() const;
+    // The subscription cities: replaced by the settings dialog on the UI
+    // thread, copied by the subscription pop-up's worker before each request.
+    CList<AreaInfo> GetCustomCities() const;
+    void SetCustomCities(const CList<AreaInfo>& list);
 
     // ---- area table ---------------------------------------------------------
     // Loads area.kv of the program directory into m_areaList; always true.
@@ -97,7 +101,7 @@ public:
     int m_bDevMode = 0;
     CList<AreaInfo> m_areaList;   // loaded once on the UI thread before any reader starts
     CString m_strOtp;             // guarded by m_csShared
-    CList<AreaInfo> m_customCityList;
+    CList<AreaInfo> m_customCityList; // guarded by m_csShared
     CList<AdItem> m_adList;       // guarded by m_csShared
     std::atomic<int> m_nRefreshInterval{0};
     CString m_strApiBase;

@@ -78,6 +78,18 @@
 #define IDC_COMPLAINT_TEXT 1059
 #define IDC_COMPLAINT_SEND 1060
 
+// ---- special offers and subscriptions: the order notice, the subscription
+// pop-up and its settings ------------------------------------------------------
+#define IDD_MYCUSTOM_SETTING 127
+#define IDD_MYCUSTOM_POPUP 129
+#define IDD_SPECIAL_ORDER_BIDS 153
+
+// Subscription settings
+#define IDC_CUSTOM_CHOOSE_CITY 1064
+#define IDC_CUSTOM_CITY_LABEL 1074
+// Subscription pop-up
+#define IDC_CUSTOM_POPUP_GRID 1065
+
 // ---- Publishing orders: the publish frame and form, the vehicle-source
 // ---- picker, the truck chooser, its lists and cards
 

@@ -1,5 +1,6 @@
 #include "client/orders/GridDataDlg.h"
 
+#include "client/orders/FeedGridParts.h"
 #include "client/orders/KVGridCellEx.h"
 #include "client/orders/OrderBidsDlg.h"
 #include "client/orders/OrderText.h"
@@ -27,31 +28,6 @@ const int DEFAULT_DEPARTURE = 120000;
 const int DEFAULT_REFRESH_SECONDS = 15;
 // The requests' time-outs are 15 s; a worker ends within one request.
 const DWORD WORKER_JOIN_MS = 35000;
-
-void SetCellFont(GridCellInfo* pInfo, const wchar_t* pszFace, int nHeight, int nWeight)
-{
-    LOGFONTW& lf = pInfo->lfFont;
-    lf.lfHeight = nHeight;
-    lf.lfWidth = 0;
-    lf.lfWeight = nWeight;
-    lf.lfItalic = FALSE;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    wcsncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
-    lf.lfFaceName[LF_FACESIZE - 1] = 0;
-}
-
-void LogLine(const CString& strText)
-{
-    if (CCommonData* pData = GetCommonData())
-        pData->WriteLog(strText);
-}
-
-HWND MainWindow()
-{
-    CCommonData* pData = GetCommonData();
-    return pData ? pData->m_hMainWnd : nullptr;
-}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CGridDataDlg, CDialog)
@@ -106,7 +82,7 @@ void CGridDataDlg::StopWorkers()
     if (m_hOlderThread)
         handles[n++] = m_hOlderThread;
     if (n > 0 && ::WaitForMultipleObjects((DWORD)n, handles, TRUE, WORKER_JOIN_MS) == WAIT_TIMEOUT)
-        LogLine(L"信息大厅数据线程未能按时结束");
+        LogFeedLine(L"信息大厅数据线程未能按时结束");
     for (int i = 0; i < n; ++i)
         ::CloseHandle(handles[i]);
     m_hFeedThread = nullptr;
@@ -344,21 +320,7 @@ void CGridDataDlg::ResetGrid(int bFull)
     CSingleLock lock(&m_csGrid);
     if (bFull)
     {
-        m_grid.SetCellClass(RUNTIME_CLASS(CKVGridCellEx));
-        m_grid.EnableVirtualMode();
-        m_grid.m_bEditable = FALSE;
-        m_grid.ClearSelection();
-        m_grid.SetSortColumn(-1);
-        m_grid.m_bRowSelect = TRUE; // list mode: whole rows
-        m_grid.m_bOneRowSelection = TRUE;
-        m_grid.m_bSelectByFixedRow = FALSE;
-        m_grid.m_bSelectByFixedCol = FALSE;
-        m_grid.m_bHighlightFocusHeaders = FALSE;
-        m_grid.m_bOutlineFocusCell = FALSE;
-        m_grid.m_bColSizing = FALSE;
-        m_grid.m_bRowSizing = FALSE;
-        m_grid.m_nGridLines = GRIDLINES_BOTH;
-        m_grid.SetColumnCount(GRID_COLUMNS);
+        ApplyOrderGridSwitches(m_grid, GRID_COLUMNS, GRIDLINES_BOTH);
         m_grid.m_bHideFixedRows = m_bSearchTab ? TRUE : FALSE;
     }
     m_grid.SetupRows(MIN_ROWS, 1, ROW_HEIGHT);
@@ -373,18 +335,7 @@ void CGridDataDlg::LayoutGrid()
 {
     if (!m_bInitialized || !::IsWindow(m_grid.m_hWnd))
         return;
-    CRect rc;
-    GetClientRect(&rc);
-    m_grid.MoveWindow(&rc);
-    CRect rcGrid;
-    m_grid.GetClientRect(&rcGrid);
-    int w = rcGrid.Width();
-    if (w <= 0)
-        return;
-    const int widths[GRID_COLUMNS] = {170, std::max(w - 500, 0), 250, 80};
-    for (int col = 0; col < GRID_COLUMNS && col < m_grid.GetColumnCount(); ++col)
-        m_grid.SetColumnWidth(col, widths[col]);
-    m_grid.UpdateScrollBars();
+    LayoutFeedGrid(*this, m_grid, 500, 250);
 }
 
 void CGridDataDlg::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
@@ -404,15 +355,7 @@ void CGridDataDlg::FillGrid(int bPolling, int nNewRows)
         int nRows = std::max(m_orders.GetCount() + 1, MIN_ROWS);
         m_grid.SetupRows(nRows, 1, ROW_HEIGHT);
     }
-    if (bPolling)
-        m_grid.ScrollToTop(0);
-    if (nNewRows > 0)
-    {
-        m_nHighlightRows = nNewRows;
-        m_grid.Invalidate(FALSE);
-        SetTimer(IDT_ROW_HIGHLIGHT, HIGHLIGHT_MS, nullptr);
-    }
-    m_grid.Invalidate(FALSE);
+    ShowFeedRows(*this, m_grid, bPolling, nNewRows, m_nHighlightRows, HIGHLIGHT_MS);
 }
 
 LRESULT CGridDataDlg::OnFeedRowsReady(WPARAM wParam, LPARAM lParam)
@@ -476,7 +419,7 @@ void CGridDataDlg::OnGetCellInfo(GridCellInfo* pInfo)
     {
         if (pInfo->col >= 0 && pInfo->col < GRID_COLUMNS)
             pInfo->strText = g_strHeaders[pInfo->col];
-        SetCellFont(pInfo, L"黑体", 15, FW_NORMAL);
+        SetOrderCellFont(pInfo, L"黑体", 15, FW_NORMAL);
         return;
     }
     CSingleLock lock(&m_csList);
@@ -488,25 +431,23 @@ void CGridDataDlg::OnGetCellInfo(GridCellInfo* pInfo)
     }
     const OrderInfo& order = *m_rowIndex[nIndex];
     pInfo->crBackColor = pInfo->row <= m_nHighlightRows ? RGB(244, 255, 207) : RGB(255, 255, 255);
-    CCommonData* pData = GetCommonData();
-    bool bYaHei = pData && pData->m_bYaHeiFont;
     int nKind = ORDER_CELL_NONE;
     switch (pInfo->col)
     {
     case 0:
         pInfo->strText = order.route_text;
-        SetCellFont(pInfo, bYaHei ? L"微软雅黑" : L"宋体", bYaHei ? 31 : 25, FW_NORMAL);
+        SetOrderCellLargeFont(pInfo);
         pInfo->crTextColor = RGB(0, 102, 204);
         nKind = ORDER_CELL_ROUTE;
         break;
     case 1:
         pInfo->strText = order.cargo_text;
-        SetCellFont(pInfo, bYaHei ? L"微软雅黑" : L"宋体", bYaHei ? 31 : 25, FW_NORMAL);
+        SetOrderCellLargeFont(pInfo);
         nKind = ORDER_CELL_INFO;
         break;
     case 2:
         pInfo->strText = order.org_address;
-        SetCellFont(pInfo, L"宋体", 14, FW_NORMAL);
+        SetOrderCellFont(pInfo, L"宋体", 14, FW_NORMAL);
         pInfo->crTextColor = RGB(0, 153, 102);
         nKind = ORDER_CELL_TEXT;
         break;
@@ -542,13 +483,7 @@ LRESULT CGridDataDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)
         m_bLoadingOlder = 1;
         StartFeed(0);
     }
-    if (m_hNotifyWnd)
-    {
-        if (nCount == 0)
-            ::PostMessageW(m_hNotifyWnd, WM_GRID_SCROLLED, 0, 0);
-        else
-            ::PostMessageW(m_hNotifyWnd, WM_GRID_SCROLLED, wParam, lParam ? 0 : 1);
-    }
+    PostPagingState(m_hNotifyWnd, nCount, wParam, lParam);
     return 0;
 }
 
@@ -631,13 +566,7 @@ DWORD WINAPI CGridDataDlg::FeedThreadProc(LPVOID pParam)
 
 bool CGridDataDlg::Nap(DWORD dwMs)
 {
-    if (m_bClosing)
-        return false;
-    ::WaitForSingleObject(m_hWakeEvent, dwMs);
-    // A wake for a filter change is used once; an ending dialog keeps it set.
-    if (!m_bClosing)
-        ::ResetEvent(m_hWakeEvent);
-    return !m_bClosing;
+    return NapOnWakeEvent(m_hWakeEvent, m_bClosing, dwMs);
 }
 
 void CGridDataDlg::RunFeed(int bPolling)
@@ -704,7 +633,7 @@ void CGridDataDlg::RunFeed(int bPolling)
             else if (bPolling)
                 PollOrderStates();
 
-            HWND hMain = MainWindow();
+            HWND hMain = FeedMainWindow();
             bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(m_hWnd);
             if (bShowLoading)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 1, 0);
@@ -733,27 +662,14 @@ void CGridDataDlg::RunFeed(int bPolling)
                 {
                     int nNewest = 0, nOldest = 0, nCount = 0;
                     if (ParseFeedReply(strReply, bPolling, nNewest, nOldest, nCount) && nCount >= 1)
-                    {
-                        int nHighlight = 0;
-                        if (bPolling)
-                        {
-                            nHighlight = m_nNewestOrderId != 0 ? nCount : 0;
-                            m_nNewestOrderId = nNewest;
-                            if (m_nOldestOrderId == 0)
-                                m_nOldestOrderId = nOldest;
-                        }
-                        else
-                            m_nOldestOrderId = nOldest;
-                        ::PostMessageW(m_hWnd, WM_FEED_ROWS_READY, (WPARAM)bPolling, (LPARAM)nHighlight);
-                        if (m_hNotifyWnd)
-                            ::PostMessageW(m_hNotifyWnd, WM_GRID_SCROLLED, 1, 1);
-                    }
+                        ReportFeedBatch(m_hWnd, m_hNotifyWnd, bPolling, nNewest, nOldest, nCount, m_nNewestOrderId,
+                                        m_nOldestOrderId);
                 }
                 else if (nResult != 401)
                 {
                     CString strLog;
                     strLog.Format(g_strLogFeedFailed, nResult);
-                    LogLine(strLog);
+                    LogFeedLine(strLog);
                 }
             }
             requestLock.Unlock();
@@ -782,7 +698,7 @@ bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nN
     int nReplyCount = 0;
     if (!ParseJsonReply(strReply, root) || !ReadOrderList(root, batch, &nReplyCount))
     {
-        LogLine(g_strLogParseFailed);
+        LogFeedLine(g_strLogParseFailed);
         return false;
     }
     nCount = batch.GetCount();

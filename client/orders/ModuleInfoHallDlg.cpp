@@ -1,8 +1,9 @@
 #include "client/orders/ModuleInfoHallDlg.h"
-#include "client/orders/ReleaseOrderDlg.h"
 
 #include "client/orders/HallLooks.h"
 #include "client/orders/InfoHallSearchDlg.h"
+#include "client/orders/MyCustomSettingDlg.h"
+#include "client/orders/ReleaseOrderDlg.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
@@ -61,7 +62,7 @@ END_MESSAGE_MAP()
 
 CModuleInfoHallDlg::CModuleInfoHallDlg()
     : CModuleBaseDlg(IDD_MODULE_INFOHALL), m_pAreaPicker(nullptr), m_pFeedGrid(nullptr),
-      m_pSpecialOfferGrid(nullptr), m_pSearchStrip(nullptr), m_nCurrentTab(1), m_nOfferFromNo(DEFAULT_DEPARTURE)
+      m_pSpecialOfferGrid(nullptr), m_pSearchStrip(nullptr), m_nCurrentTab(1)
 {
 }
 
@@ -81,6 +82,13 @@ CModuleInfoHallDlg::~CModuleInfoHallDlg()
             m_pFeedGrid->DestroyWindow();
         delete m_pFeedGrid;
         m_pFeedGrid = nullptr;
+    }
+    if (m_pSpecialOfferGrid)
+    {
+        if (::IsWindow(m_pSpecialOfferGrid->m_hWnd))
+            m_pSpecialOfferGrid->DestroyWindow();
+        delete m_pSpecialOfferGrid;
+        m_pSpecialOfferGrid = nullptr;
     }
     if (m_pSearchStrip)
     {
@@ -127,6 +135,10 @@ BOOL CModuleInfoHallDlg::OnInitDialog()
     m_pFeedGrid->m_hNotifyWnd = m_hWnd;
     m_pFeedGrid->Create(IDD_GRID_DATA, this);
     m_pFeedGrid->ShowWindow(SW_SHOW);
+
+    m_pSpecialOfferGrid = new CGridDataSpecialOfferDlg;
+    m_pSpecialOfferGrid->m_hNotifyWnd = m_hWnd;
+    m_pSpecialOfferGrid->Create(IDD_GRID_DATA, this); // hidden until its tab is chosen
 
     m_pSearchStrip = new CInfoHallSearchDlg;
     m_pSearchStrip->Create(IDD_INFOHALL_SEARCH, this);
@@ -201,7 +213,7 @@ void CModuleInfoHallDlg::SwitchTab(int nTab)
 
 void CModuleInfoHallDlg::UpdateAreaButtons()
 {
-    int nFrom = m_nOfferFromNo;
+    int nFrom = DEFAULT_DEPARTURE;
     int nTo = 0;
     if (m_nCurrentTab == 1 && m_pFeedGrid)
     {
@@ -209,8 +221,12 @@ void CModuleInfoHallDlg::UpdateAreaButtons()
         nFrom = m_pFeedGrid->m_nFromNo;
         nTo = m_pFeedGrid->m_toAreas.IsEmpty() ? 0 : m_pFeedGrid->m_toAreas.GetHead().code;
     }
-    else if (!m_offerToAreas.IsEmpty())
-        nTo = m_offerToAreas.GetHead().code;
+    else if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
+    {
+        CSingleLock lock(&m_pSpecialOfferGrid->m_csList);
+        nFrom = m_pSpecialOfferGrid->m_nFromNo;
+        nTo = m_pSpecialOfferGrid->m_toAreas.IsEmpty() ? 0 : m_pSpecialOfferGrid->m_toAreas.GetHead().code;
+    }
     m_btnFromArea.SetButtonText(AreaName(nFrom));
     m_btnToArea.SetButtonText(AreaName(nTo));
 }
@@ -227,7 +243,8 @@ void CModuleInfoHallDlg::OnToArea()
 
 void CModuleInfoHallDlg::OnMyCustom()
 {
-    // The subscription settings dialog is run here once it exists.
+    CMyCustomSettingDlg dlg(this);
+    dlg.DoModal();
 }
 
 void CModuleInfoHallDlg::OnReleaseOrder()
@@ -237,8 +254,8 @@ void CModuleInfoHallDlg::OnReleaseOrder()
 
 void CModuleInfoHallDlg::RunReleaseOrder()
 {
-    CReleaseOrderDlg frame;
-    frame.DoModal();
+    CReleaseOrderDlg dlg; // without a parent
+    dlg.DoModal();
 }
 
 LRESULT CModuleInfoHallDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)
@@ -263,14 +280,8 @@ LRESULT CModuleInfoHallDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)
     int nChanged = 0;
     if (m_nCurrentTab == 1 && m_pFeedGrid)
         nChanged = m_pFeedGrid->SetFilter(nCode, 1, nSelector, list);
-    else if (m_nCurrentTab == 2)
-    {
-        // Kept for the special-offer grid until it takes its own filter.
-        if (nSelector == 1)
-            m_nOfferFromNo = nCode;
-        else if (nSelector == 2)
-            m_offerToAreas = list;
-    }
+    else if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
+        nChanged = m_pSpecialOfferGrid->SetFilter(nCode, TRUE, nSelector, list);
     if (nChanged)
     {
         for (CKVButton* pButton : {&m_btnFirstPage, &m_btnPrevPage, &m_btnNextPage})
@@ -293,31 +304,54 @@ LRESULT CModuleInfoHallDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+bool CModuleInfoHallDlg::GetShownGrid(CCriticalSection*& pLock, CKVGridCtrlEx*& pGrid)
+{
+    if (m_nCurrentTab == 1 && m_pFeedGrid)
+    {
+        pLock = &m_pFeedGrid->m_csGrid;
+        pGrid = &m_pFeedGrid->m_grid;
+        return true;
+    }
+    if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
+    {
+        pLock = &m_pSpecialOfferGrid->m_csGrid;
+        pGrid = &m_pSpecialOfferGrid->m_grid;
+        return true;
+    }
+    return false;
+}
+
 void CModuleInfoHallDlg::OnFirstPage()
 {
-    if (m_nCurrentTab != 1 || !m_pFeedGrid)
+    CCriticalSection* pLock = nullptr;
+    CKVGridCtrlEx* pGrid = nullptr;
+    if (!GetShownGrid(pLock, pGrid))
         return;
     {
-        CSingleLock lock(&m_pFeedGrid->m_csGrid);
-        m_pFeedGrid->m_grid.ScrollToTop(0);
+        CSingleLock lock(pLock);
+        pGrid->ScrollToTop(0);
     }
     PostMessage(WM_GRID_SCROLLED, 0, 1);
 }
 
 void CModuleInfoHallDlg::OnPrevPage()
 {
-    if (m_nCurrentTab != 1 || !m_pFeedGrid)
+    CCriticalSection* pLock = nullptr;
+    CKVGridCtrlEx* pGrid = nullptr;
+    if (!GetShownGrid(pLock, pGrid))
         return;
-    CSingleLock lock(&m_pFeedGrid->m_csGrid);
-    m_pFeedGrid->m_grid.ScrollPage(1, 0);
+    CSingleLock lock(pLock);
+    pGrid->ScrollPage(1, 0);
 }
 
 void CModuleInfoHallDlg::OnNextPage()
 {
-    if (m_nCurrentTab != 1 || !m_pFeedGrid)
+    CCriticalSection* pLock = nullptr;
+    CKVGridCtrlEx* pGrid = nullptr;
+    if (!GetShownGrid(pLock, pGrid))
         return;
-    CSingleLock lock(&m_pFeedGrid->m_csGrid);
-    m_pFeedGrid->m_grid.ScrollPage(0, 0);
+    CSingleLock lock(pLock);
+    pGrid->ScrollPage(0, 0);
 }
 
 void CModuleInfoHallDlg::OnLoginReady()
@@ -325,7 +359,8 @@ void CModuleInfoHallDlg::OnLoginReady()
     RestoreFilters();
     if (m_pFeedGrid)
         m_pFeedGrid->StartFeed(1);
-    // The special-offer grid's feed starts here once it exists.
+    if (m_pSpecialOfferGrid)
+        m_pSpecialOfferGrid->StartFeed(TRUE);
     if (m_pSearchStrip)
     {
         for (int i = 0; i < CInfoHallSearchDlg::TAB_COUNT; ++i)
@@ -376,11 +411,8 @@ void CModuleInfoHallDlg::RestoreFilters()
                 }
             }
         }
-        else if (i == -1)
-        {
-            m_nOfferFromNo = nFrom;
-            m_offerToAreas = list;
-        }
+        else if (i == -1 && m_pSpecialOfferGrid)
+            m_pSpecialOfferGrid->SetFilter(nFrom, FALSE, 3, list);
         else if (m_pSearchStrip)
             m_pSearchStrip->SetTabFilter(nFrom, i, list);
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "client/orders/GridDataDlg.h"
+#include "client/orders/GridDataSpecialOfferDlg.h"
 #include "client/shell/ModuleBaseDlg.h"
 #include "ui/KVButton.h"
 
@@ -44,12 +45,9 @@ public:
 
     CSelectAreaDlg* m_pAreaPicker;
     CGridDataDlg* m_pFeedGrid;
-    // The special-offer grid joins here (its filter lives below until then).
-    CWnd* m_pSpecialOfferGrid;
+    CGridDataSpecialOfferDlg* m_pSpecialOfferGrid;
     CInfoHallSearchDlg* m_pSearchStrip;
     int m_nCurrentTab;
-    int m_nOfferFromNo;
-    CList<AreaInfo> m_offerToAreas;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -70,5 +68,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void UpdateAreaButtons();
+    // The grid of the current tab and its grid lock.
+    bool GetShownGrid(CCriticalSection*& pLock, CKVGridCtrlEx*& pGrid);
     void SetPagingEnabled(CKVButton& button, bool bEnable);
 };

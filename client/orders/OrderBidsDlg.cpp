@@ -50,6 +50,12 @@ CString RefusalText(int nCode)
 class COrderBidsDlg::CHandOver
 {
 public:
+    CHandOver() : m_hReplyEvent(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~CHandOver()
+    {
+        if (m_hReplyEvent)
+            ::CloseHandle(m_hReplyEvent);
+    }
     // Posts to the card while it lives; false when it is gone.
     bool Post(UINT nMsg, WPARAM wParam, LPARAM lParam)
     {
@@ -61,6 +67,8 @@ public:
     HWND m_hCard = nullptr;
     bool m_bAlive = true;
     FirmInfo m_firm; // the last reply read, taken by the card on WM_BIDS_RESULT
+    SpecialOfferBidInfo m_bid; // the same for a special-offer bid
+    HANDLE m_hReplyEvent;      // set once a bid reply was read (auto-reset)
 };
 
 IMPLEMENT_DYNAMIC(COrderBidsDlg, CBaseDialog)
@@ -69,6 +77,7 @@ BEGIN_MESSAGE_MAP(COrderBidsDlg, CBaseDialog)
 ON_BN_CLICKED(IDC_BIDS_COMPLAIN, OnComplaint)
 ON_MESSAGE(WM_BIDS_RESULT, OnBidsResult)
 ON_MESSAGE(WM_GRAB_REFUSED, OnGrabRefused)
+ON_MESSAGE(WM_OFFER_BID_REFUSED, OnOfferBidRefused)
 ON_MESSAGE(WM_DOWNLOAD_DONE, OnDownloadDone)
 ON_WM_CTLCOLOR()
 ON_WM_PAINT()
@@ -80,9 +89,10 @@ END_MESSAGE_MAP()
 COrderBidsDlg::COrderBidsDlg(CWnd* pParent)
     : CBaseDialog(IDD_ORDER_BIDS, pParent), m_bOrderGiven(0), m_pPicture1(nullptr), m_pPicture2(nullptr),
       m_bGrabbed(0), m_nVoiceElapsed(0), m_pPicButton1(nullptr), m_pPicButton2(nullptr), m_hNotifyWnd(nullptr),
-      m_bSpecialOffer(0), m_pHandOver(std::make_shared<CHandOver>())
+      m_bSpecialOffer(0), m_hReplyEvent(nullptr), m_pHandOver(std::make_shared<CHandOver>())
 {
     m_bNoMinimize = 1;
+    m_hReplyEvent = m_pHandOver->m_hReplyEvent;
 }
 
 COrderBidsDlg::~COrderBidsDlg()
@@ -141,6 +151,8 @@ BOOL COrderBidsDlg::OnInitDialog()
         return TRUE;
     }
 
+    if (m_bSpecialOffer)
+        m_order = OrderViewOf(m_offer);
     SetDlgItemText(IDC_BIDS_FROM_NAME, m_order.from_name);
     SetDlgItemText(IDC_BIDS_TO_NAME, m_order.to_name);
 
@@ -182,7 +194,13 @@ BOOL COrderBidsDlg::OnInitDialog()
     m_btnGrab.m_strDisabledImage = strDir + L"image\\orderBidsDisable.png";
     m_btnGrab.ShowWindow(m_order.order_status == 1 ? SW_SHOW : SW_HIDE);
 
-    RequestFirmInfo();
+    if (m_bSpecialOffer)
+    {
+        InitSpecialOffer();
+        RequestGrab(); // the bid on the offer goes at once
+    }
+    else
+        RequestFirmInfo();
     return TRUE;
 }
 
@@ -247,8 +265,9 @@ void COrderBidsDlg::RequestGrab()
     struct CGrabJob
     {
         std::shared_ptr<CHandOver> pHand;
-        int nOrderId;
+        int nOrderId; // the order, or in special-offer mode the offer
         HWND hNotifyWnd;
+        bool bSpecialOffer;
     };
     struct CProc
     {
@@ -258,14 +277,23 @@ void COrderBidsDlg::RequestGrab()
             CHandOver* pHand = pJob->pHand.get();
             int nOrderId = pJob->nOrderId;
             HWND hNotify = pJob->hNotifyWnd;
+            const bool bSpecialOffer = pJob->bSpecialOffer;
             Json::Value request(Json::objectValue);
             request["CommonStr"] = (Json::Int64)nOrderId;
             CString strReply;
-            int nResult = PostServiceRequest(g_strUrlOrderBidsBid, request, strReply);
+            int nResult =
+                PostServiceRequest(bSpecialOffer ? g_strUrlSpecialOfferBid : g_strUrlOrderBidsBid, request, strReply);
             if (nResult == 0 && strReply == L"null")
                 pHand->Post(WM_BIDS_RESULT, (WPARAM)-99, 1);
             else if (nResult == 401)
                 ; // the main window asks to sign in again
+            else if (nResult == 400 && bSpecialOffer)
+            {
+                // the card shows the service's text, then counts the bid as failed
+                CString* pText = new CString(strReply);
+                if (!pHand->Post(WM_OFFER_BID_REFUSED, (WPARAM)pText, 0))
+                    delete pText;
+            }
             else if (nResult == 400)
             {
                 int nCode = 0;
@@ -280,6 +308,18 @@ void COrderBidsDlg::RequestGrab()
             }
             else if (nResult != 0)
                 pHand->Post(WM_BIDS_RESULT, (WPARAM)nResult, 1);
+            else if (bSpecialOffer)
+            {
+                SpecialOfferBidInfo bid;
+                const bool bRead = ReadOfferBidReply(strReply, bid);
+                if (bRead)
+                {
+                    CSingleLock lock(&pHand->m_cs);
+                    pHand->m_bid = bid;
+                    ::SetEvent(pHand->m_hReplyEvent);
+                }
+                pHand->Post(WM_BIDS_RESULT, (WPARAM)(bRead ? 0 : -1), 1);
+            }
             else
             {
                 FirmInfo firm;
@@ -299,26 +339,23 @@ void COrderBidsDlg::RequestGrab()
             return 0;
         }
     };
-    CGrabJob* pJob = new CGrabJob{m_pHandOver, m_order.order_id, m_hNotifyWnd};
+    CGrabJob* pJob = new CGrabJob{m_pHandOver, m_bSpecialOffer ? m_offer.offer_id : m_order.order_id,
+                                  m_hNotifyWnd, m_bSpecialOffer != 0};
     if (!KvStartDetachedThread(CProc::Run, pJob))
         delete pJob;
 }
 
-void COrderBidsDlg::AnswerSpecialOffer()
+void COrderBidsDlg::TakeBidReply()
 {
-    CReleaseOrderDlg frame;
-    frame.m_offer = m_offer;
-    frame.m_bPrefill = 1;
-    frame.m_nOfferUserType = m_bidInfo.user_type;
-    frame.DoModal();
-    OnOK();
+    CSingleLock lock(&m_pHandOver->m_cs);
+    m_bidInfo = m_pHandOver->m_bid;
 }
 
 void COrderBidsDlg::OnGrabButton()
 {
     if (m_bSpecialOffer)
     {
-        AnswerSpecialOffer();
+        OpenSpecialOfferOrder();
         return;
     }
     CCommonData* pData = GetCommonData();
@@ -344,10 +381,27 @@ LRESULT COrderBidsDlg::OnBidsResult(WPARAM wParam, LPARAM lParam)
     int nCode = (int)wParam;
     if (nCode == 0)
     {
-        CSingleLock lock(&m_pHandOver->m_cs);
-        m_firm = m_pHandOver->m_firm;
+        if (m_bSpecialOffer)
+            TakeBidReply();
+        else
+        {
+            CSingleLock lock(&m_pHandOver->m_cs);
+            m_firm = m_pHandOver->m_firm;
+        }
     }
-    if (lParam == 1)
+    if (lParam == 1 && m_bSpecialOffer)
+    {
+        // the bid: the full phone number and the pictures, or no order button
+        if (nCode == 0)
+        {
+            m_bGrabbed = 1;
+            Invalidate(TRUE);
+            StartPictureDownloads();
+        }
+        else
+            DisableGrabButton();
+    }
+    else if (lParam == 1)
     {
         if (nCode == 0)
         {

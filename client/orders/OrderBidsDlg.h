@@ -30,6 +30,9 @@
 // Posted by the grab worker to the card: the service refused the grab
 // (HTTP 400); wParam the refusal code read from its text.
 #define WM_GRAB_REFUSED (WM_APP + 0x52)
+// Posted by the special-offer bid worker: the service refused the bid (HTTP
+// 400); wParam a new CString* with the reply text, freed by the card.
+#define WM_OFFER_BID_REFUSED (WM_APP + 0x53)
 
 class COrderBidsDlg : public CBaseDialog
 {
@@ -63,11 +66,16 @@ public:
     HWND m_hNotifyWnd;
     CKVAnimPicture m_picLoading1;
     CKVAnimPicture m_picLoading2;
-    // Special-offer mode is entered by the special-offer grid, which fills
-    // the offer record; until then the card works in order mode.
+    // Special-offer mode (set by the special-offer grid with m_offer): the
+    // card bids on the offer at once, counts its time down and opens the
+    // publish frame from its button. The offer's shown fields are copied
+    // into m_order, which the rest of the card draws from.
     int m_bSpecialOffer;
-    SpecialOfferInfo m_offer; // special-offer mode: the offer shown, answered by "点击抢单"
+    SpecialOfferInfo m_offer;
     CRect m_rcTimeText;
+    // Signalled (auto-reset) once a bid reply has been read; owned by the
+    // workers' hand-over.
+    HANDLE m_hReplyEvent;
 
     // The phone number as the card shows it: a leading '2' dropped; an
     // 11-digit number masked "%s **** %s" until it may be shown in full
@@ -75,6 +83,10 @@ public:
     static CString FormatPhone(const CString& strPhone, bool bFull);
     // The goods text of the card's header: "重货%s吨", "泡货%s方" or the truck.
     static CString FormatGoodsText(const OrderInfo& order);
+    // The same for an offer, with its price: " %d元/车", " %d元/吨", " %d元/方".
+    static CString FormatOfferGoodsText(const SpecialOfferInfo& offer);
+    // The fields of an offer the card shows, as an order record.
+    static OrderInfo OrderViewOf(const SpecialOfferInfo& offer);
     // A voice name the service sent is used as a file name only when it is
     // a plain name (no folder, drive or "..").
     static bool IsPlainFileName(const CString& strName);
@@ -89,12 +101,11 @@ protected:
     afx_msg void OnComplaint();
     afx_msg LRESULT OnBidsResult(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGrabRefused(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOfferBidRefused(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDownloadDone(WPARAM wParam, LPARAM lParam);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnPaint();
     afx_msg void OnGrabButton();
-    // Special-offer mode: the publish frame, prefilled from the offer, then the card closes.
-    void AnswerSpecialOffer();
     afx_msg void OnVoiceButton();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
@@ -106,6 +117,16 @@ protected:
     virtual void RunComplaint(int nUserId);
     // Shows a box of the card (caption g_strMsgBoxCaption, information icon).
     void ShowBox(const CString& strText, bool bOwned = true);
+
+    // ---- special-offer mode (OrderBidsDlgOffer.cpp) ----
+    void InitSpecialOffer();
+    void OpenSpecialOfferOrder();
+    void OnCountdownTick();
+    void DisableGrabButton();
+    // m_bidInfo from the last bid reply the worker read.
+    void TakeBidReply();
+    // Runs the publish frame for the offer (a seam for tests).
+    virtual void RunReleaseOrder(int nOfferUserType);
 
     // ---- pictures and voice message (OrderBidsDlgMedia.cpp) ----
     void StartVoiceDownload();

@@ -186,7 +186,9 @@ void COrderBidsDlg::OnVoiceButton()
 
 void COrderBidsDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == IDT_VOICE_TICK)
+    if (nIDEvent == IDT_COUNTDOWN_TICK)
+        OnCountdownTick();
+    else if (nIDEvent == IDT_VOICE_TICK)
     {
         ++m_nVoiceElapsed;
         CString strText;

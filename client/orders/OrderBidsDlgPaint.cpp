@@ -106,18 +106,23 @@ void COrderBidsDlg::OnPaint()
     Gdiplus::StringFormat centreTop;
     centreTop.SetAlignment(Gdiplus::StringAlignmentCenter);
     centreTop.SetLineAlignment(Gdiplus::StringAlignmentNear);
-    CString strGoods = FormatGoodsText(m_order);
+    CString strGoods = m_bSpecialOffer ? FormatOfferGoodsText(m_offer) : FormatGoodsText(m_order);
     g.DrawString(strGoods.GetString(), -1, pNormal.get(), ToRectF(CRect(I.left, I.top + 20, x45, I.top + 55)),
                  &centreTop, &black);
 
     Gdiplus::StringFormat farTop;
     farTop.SetAlignment(Gdiplus::StringAlignmentFar);
     farTop.SetLineAlignment(Gdiplus::StringAlignmentNear);
-    g.DrawString(L"装货时间:", -1, pNormal.get(), ToRectF(CRect(x45, I.top + 20, x70, I.top + 55)), &farTop, &black);
+    g.DrawString(m_bSpecialOffer ? L"倒计时:" : L"装货时间:", -1, pNormal.get(),
+                 ToRectF(CRect(x45, I.top + 20, x70, I.top + 55)), &farTop, &black);
     Gdiplus::StringFormat nearTop;
     nearTop.SetAlignment(Gdiplus::StringAlignmentNear);
     nearTop.SetLineAlignment(Gdiplus::StringAlignmentNear);
-    CString strTime = GetShortDateText(m_order.order_time);
+    CString strTime;
+    if (m_bSpecialOffer)
+        GetRemainTimeText(m_offer.end_time, strTime);
+    else
+        strTime = GetShortDateText(m_order.order_time);
     g.DrawString(strTime.GetString(), -1, pNormal.get(), ToRectF(m_rcTimeText), &nearTop, &blue);
 
     Gdiplus::Pen dashed(0xffe4e4e4, 1);

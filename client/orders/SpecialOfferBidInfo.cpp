@@ -1,5 +1,6 @@
 #include "client/orders/SpecialOfferBidInfo.h"
 
+#include "common/CommonData.h"
 #include "common/JsonReply.h"
 
 #include <json/json.h>
@@ -21,4 +22,18 @@ bool SpecialOfferBidInfo::ReadFrom(const Json::Value& root)
            JsonGetText(root, "certimg2", certimg2) && JsonGetText(root, "certimg2_min", certimg2_min) &&
            JsonGetText(root, "ph_on", ph_on) && JsonGetInt(root, "share_count", share_count) &&
            JsonGetInt(root, "total_vcoin_count", total_vcoin_count) && JsonGetText(root, "head_pic", head_pic);
+}
+
+bool ReadOfferBidReply(const CString& strReply, SpecialOfferBidInfo& bid)
+{
+    Json::Value root;
+    SpecialOfferBidInfo read;
+    if (!ParseJsonReply(strReply, root) || !(root.isObject() || root.isNull()) || !read.ReadFrom(root))
+    {
+        if (CCommonData* pData = GetCommonData())
+            pData->WriteLog(L"数据解析失败");
+        return false;
+    }
+    bid = read;
+    return true;
 }

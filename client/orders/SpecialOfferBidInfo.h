@@ -44,3 +44,7 @@ struct SpecialOfferBidInfo
 
     bool ReadFrom(const Json::Value& root);
 };
+
+// The reply of "specialoffer/bid" into a record. False (and the log line
+// "数据解析失败") when it is not one JSON object whose members convert.
+bool ReadOfferBidReply(const CString& strReply, SpecialOfferBidInfo& bid);

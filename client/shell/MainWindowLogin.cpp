@@ -62,7 +62,7 @@ void LoadCustomCities()
         pData->GetAreaRecord(_wtoi(pieces[i]), area);
         cities.AddTail(area);
     }
-    pData->m_customCityList = cities;
+    pData->SetCustomCities(cities);
 }
 
 void UpdateAutoStartValue()

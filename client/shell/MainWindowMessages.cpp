@@ -202,7 +202,7 @@ LRESULT CMainWindowDlg::OnOrderStateChanged(WPARAM wParam, LPARAM lParam)
 {
     if (!m_pCustomPopup)
         return 0;
-    CSingleLock lock(&m_pCustomPopup->m_csOrderList);
+    CSingleLock lock(&m_pCustomPopup->m_csList);
     for (POSITION pos = m_pCustomPopup->m_orderList.GetHeadPosition(); pos;)
     {
         OrderInfo& order = m_pCustomPopup->m_orderList.GetNext(pos);

@@ -2,6 +2,8 @@
 // page; each area replaces its own line when its page lands.
 #include "client/shell/ModulePages.h"
 #include "client/orders/ModuleInfoHallDlg.h"
+#include "client/services/ModuleInsuranceDlg.h"
+#include "client/services/ModuleLTLLineDlg.h"
 #include "client/shell/EmptyModuleDlg.h"
 
 namespace
@@ -21,14 +23,14 @@ CModuleBaseDlg* NewModulePage(const ModulePageInfo& info)
     case 0: // information hall
         return new CModuleInfoHallDlg;
 
-    case 3: // line directory: CModuleLTLLineDlg
-        return new CEmptyModuleDlg(3);
+    case 3: // line directory
+        return new CModuleLTLLineDlg;
 
     case 4: // ID-card check: CModuleUserInfoCheckDlg
         return new CEmptyModuleDlg(4);
 
-    case 6: // insurance: CModuleInsuranceDlg
-        return new CEmptyModuleDlg(6);
+    case 6: // insurance
+        return new CModuleInsuranceDlg;
 
     case 8: // my information: CModuleMyInfoDlg
         return new CEmptyModuleDlg(8);

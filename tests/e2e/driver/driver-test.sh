@@ -3,6 +3,7 @@
 # Node's crypto) and against a stand-in service of its own.
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
+kv_own_output "$@"
 kv_wine_prefix
 trap 'kv_fake_stop' EXIT
 kv_fake_start --feed-interval-ms 0 || exit 1

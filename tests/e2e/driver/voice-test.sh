@@ -4,6 +4,7 @@
 # messages end with exit code 1 and write nothing.
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
+kv_own_output "$@"
 kv_wine_prefix
 exe="$KV_BUILD_DIR/bin/kvdriver.exe"
 voice="$KV_BUILD_DIR/testdata/voice"

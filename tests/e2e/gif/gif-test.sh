@@ -7,6 +7,7 @@
 # kvdriver as -1), and no file may crash the driver.
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
+kv_own_output "$@"
 kv_wine_prefix
 
 exe="$KV_BUILD_DIR/bin/kvdriver.exe"

@@ -17,6 +17,8 @@
 // Commands:
 //   wait MS SPEC...          first matching window (polls until MS ran out)
 //   count SPEC...            how many match now
+//   within MS HWND SPEC...   first window inside HWND (a child at any depth) matching
+//                            (the dir= and pid= filters do not apply)
 //   gone MS HWND             waits until the window no longer exists
 //   hidden MS HWND           waits until the window is not visible
 //   caption HWND             its text
@@ -232,6 +234,13 @@ std::vector<HWND> Find(const CFilter& f)
     return search.found;
 }
 
+std::vector<HWND> FindWithin(HWND hParent, const CFilter& f)
+{
+    CTopSearch search{&f, {}};
+    ::EnumChildWindows(hParent, FindTop, (LPARAM)&search);
+    return search.found;
+}
+
 HWND ParseHandle(const wchar_t* psz)
 {
     return (HWND)(INT_PTR)wcstoll(psz, nullptr, 0);
@@ -347,12 +356,14 @@ int wmain(int argc, wchar_t** argv)
     if (argc < 3)
         return Usage();
     const std::wstring strCmd = argv[1];
-    if (strCmd == L"wait" || strCmd == L"count")
+    if (strCmd == L"wait" || strCmd == L"count" || (strCmd == L"within" && argc >= 4))
     {
-        const int nFirst = strCmd == L"wait" ? 3 : 2;
+        const bool bWithin = strCmd == L"within";
+        const int nFirst = strCmd == L"wait" ? 3 : bWithin ? 4 : 2;
         CFilter filter;
         if (!ParseFilters(argc, argv, nFirst, filter))
             return Usage();
+        const HWND hParent = bWithin ? ParseHandle(argv[3]) : nullptr;
         if (strCmd == L"count")
         {
             Print(std::to_wstring(Find(filter).size()));
@@ -361,7 +372,7 @@ int wmain(int argc, wchar_t** argv)
         const DWORD dwEnd = ::GetTickCount() + (DWORD)_wtoi(argv[2]);
         for (;;)
         {
-            std::vector<HWND> found = Find(filter);
+            std::vector<HWND> found = bWithin ? FindWithin(hParent, filter) : Find(filter);
             if (!found.empty())
             {
                 Print(HandleText(found[0]));

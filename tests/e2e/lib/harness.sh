@@ -27,6 +27,8 @@
 #   e2e_end                        prints "N passed, N failed" and exits with the result
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
+# Sourced without arguments, this sees the test script's own.
+kv_own_output "$@"
 KV_PROBE="$KV_BUILD_DIR/tests/e2e/lib/kvprobe.exe"
 E2E_BIN="$KV_BUILD_DIR/bin"
 E2E_SHOTS=${E2E_SHOTS:-$KV_BUILD_DIR/screenshots}
@@ -107,6 +109,7 @@ e2e_prog() {
     mkdir -p "$prog"
     cp "$E2E_BIN/Kestavon.exe" "$E2E_BIN/Upwright.exe" "$E2E_BIN/area.kv" "$prog/"
     cp -r "$E2E_BIN/image" "$prog/image"
+    [ -f "$E2E_BIN/InsuranceOrderDetail.kv" ] && cp "$E2E_BIN/InsuranceOrderDetail.kv" "$prog/" # the policy form
     printf '[DevMode]\r\nBaseUrl=%s\r\n' "$KV_TEST_BASE" > "$prog/Kestavonc.kv"
     progwin=$(winpath "$prog")
     e2e_progs+=("$prog")

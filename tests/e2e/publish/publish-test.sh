@@ -9,11 +9,12 @@
 . "$KV_SOURCE_DIR/tests/e2e/shell/signin.sh"
 e2e_begin
 
-# The data of every recorded request of PATH exactly, one JSON line each.
+# The data of every POST of PATH exactly, one JSON line each (the hall polls
+# GET /specialoffer meanwhile).
 data_of() { e2e_requests "$1" | node -e '
     let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => {
         for (const l of s.split("\n")) if (l.trim()) { const r = JSON.parse(l);
-            if (r.path === process.argv[1]) console.log(JSON.stringify(r.data)); } });' "$1"; }
+            if (r.method === "POST" && r.path === process.argv[1]) console.log(JSON.stringify(r.data)); } });' "$1"; }
 # A member of a JSON line: json_get LINE KEY
 json_get() { node -e 'const v = JSON.parse(process.argv[1])[process.argv[2]];
     console.log(typeof v === "object" ? JSON.stringify(v) : v);' "$1" "$2"; }

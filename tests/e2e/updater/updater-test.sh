@@ -8,6 +8,7 @@
 set -u
 upwright=$1 stub=$2 probe=$3
 . "$KV_SOURCE_DIR/scripts/wine-env"
+kv_own_output "$@"
 kv_wine_prefix
 kv_fake_start --feed-interval-ms 0 || exit 1
 kv_xvfb_start || exit 1

@@ -4,6 +4,7 @@
 # inside the directory are ended.
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
+kv_own_output "$@"
 kv_wine_prefix
 kv_fake_start --feed-interval-ms 0 || exit 1
 

@@ -4,6 +4,9 @@
 #include "TestUtil.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
+#include "common/OrderInfo.h"
+
+#include <memory>
 
 namespace
 {
@@ -26,6 +29,13 @@ void CopyFolder(const CString& strFrom, const CString& strTo)
 
 LRESULT CALLBACK HostProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
+    if (nMsg == WM_GRAB_ORDER)
+    {
+        // the pop-up's copy of a grabbed order, ours to free: kept as its id
+        std::unique_ptr<OrderInfo> pOrder((OrderInfo*)wParam);
+        CHostWindow::Log().push_back({nMsg, wParam, pOrder ? (LPARAM)pOrder->order_id : 0});
+        return 0;
+    }
     if (nMsg == WM_SHOW_LOADING || nMsg == WM_SESSION_EXPIRED || nMsg == WM_ORDER_STATE_CHANGED ||
         nMsg == WM_GRID_SCROLLED)
     {

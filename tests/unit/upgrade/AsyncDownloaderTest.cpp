@@ -239,4 +239,23 @@ TEST_F(CDownloaderTest, DestroyedMidDownloadTheThreadFinishesAndPostsNothing)
     for (char* p : filler)
         delete[] p;
 }
+TEST_F(CDownloaderTest, LateFileIsRemovedWhenTheOwnerAskedForIt)
+{
+    Serve(L"late.bin", std::string(30000, 'l'));
+    ASSERT_TRUE(CFakePlatform::InjectFault(
+        ParseJson(R"({"kind":"delay","ms":500,"path":"/pc/upgrade/Kestavon/late.bin"})")));
+    CDoneWindow wnd;
+    CAsyncDownloader* pDownloader = new CAsyncDownloader;
+    pDownloader->m_hNotifyWnd = wnd.m_hWnd;
+    pDownloader->RemoveLateFiles();
+    pDownloader->Start(Url(L"late.bin"), m_strProgDir + L"late.bin", 1);
+    ASSERT_TRUE(WaitForRequest("late.bin"));
+    delete pDownloader;
+    ASSERT_TRUE(WaitForThreads());
+    wnd.Drain();
+    EXPECT_TRUE(wnd.m_done.empty());
+    EXPECT_EQ(::GetFileAttributesW(m_strProgDir + L"late.bin"), INVALID_FILE_ATTRIBUTES)
+        << "nobody is left to delete it";
+    EXPECT_EQ(::GetFileAttributesW(m_strProgDir + L"late.bin.tmp"), INVALID_FILE_ATTRIBUTES);
+}
 } // namespace

@@ -1,0 +1,44 @@
+// Pieces the order grids share: the order feed (CGridDataDlg), the
+// special-offer feed (CGridDataSpecialOfferDlg) and the subscription pop-up
+// set up, lay out, fill and page their virtual grids the same way, and their
+// feed workers report a batch the same way.
+#pragma once
+
+#include "mfc/AfxWin.h"
+#include "ui/grid/KVGridCtrlEx.h"
+
+#include <atomic>
+
+// The order grids' switches: virtual mode through the order cell, list mode
+// with whole-row single selection, nothing editable, sortable or sizable,
+// no selection by the fixed row or column, no focus frame; the column count
+// and the grid lines as given.
+void ApplyOrderGridSwitches(CKVGridCtrlEx& grid, int nColumns, int nGridLines);
+// The face, height and weight of a cell a grid asks for.
+void SetOrderCellFont(GridCellInfo* pInfo, const wchar_t* pszFace, int nHeight, int nWeight);
+// The route and text columns' font: "微软雅黑" 31 when installed, else "宋体" 25.
+void SetOrderCellLargeFont(GridCellInfo* pInfo);
+// Fills the feed dialog's client area with its grid and sets the four
+// column widths: 170, the rest less nFixedRest, nThird and 80.
+void LayoutFeedGrid(CWnd& dlg, CKVGridCtrlEx& grid, int nFixedRest, int nThird);
+// The end of a feed's fill step once the rows are set up: a poll's rows
+// scroll the grid to the top, new rows are highlighted for nHighlightMs.
+void ShowFeedRows(CWnd& dlg, CKVGridCtrlEx& grid, int bPolling, int nNewRows, int& nHighlightRows,
+                  UINT nHighlightMs);
+// The paging state a feed grid tells its page after a scroll: (0, 0) for an
+// empty list, else scrolled past the first row and whether more lie below.
+void PostPagingState(HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam);
+
+// Worker side. A line of the log (nothing once the common data is gone).
+void LogFeedLine(const CString& strText);
+// The main window's handle, or null.
+HWND FeedMainWindow();
+// Waits up to dwMs on a feed's wake event; false when the feed is closing.
+// A wake for a filter change is used once; a closing feed keeps it set.
+bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD dwMs);
+// A batch of nCount records read by a feed cycle: moves the newest and
+// oldest ids, then posts WM_FEED_ROWS_READY (polling flag, rows to highlight:
+// none on a first load or for older rows) to the feed and WM_GRID_SCROLLED
+// (1, 1) to its page.
+void ReportFeedBatch(HWND hFeed, HWND hNotifyWnd, int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId,
+                     int& nOldestId);

@@ -1,0 +1,98 @@
+// CInsuredSettingDlg: the purchase form of the insurance module. Route,
+// cargo class and insurance type give a rate quote ("insurance/rate/", on the
+// UI thread); the premium follows the amount as it is typed; "支付保费"
+// creates the policy and pays it from the wallet.
+//
+// A purchase run, one per press (the pay button stays disabled while it
+// lasts): the UI thread checks the form and copies it into a job; a worker
+// creates the policy ("insurance/") and posts WM_INSURANCE_CREATE_DONE; the
+// UI thread checks the wallet and asks for confirmation; a second worker
+// pays ("insurance/pay") and posts WM_INSURANCE_PAY_RESULT. Results travel
+// as heap records the form frees; every message box is shown on the UI
+// thread. A late result for a form that is gone is freed by its worker.
+#pragma once
+
+#include "ui/BaseDialog.h"
+#include "ui/KVButton.h"
+#include "ui/KVNumEdit.h"
+
+class CSelectAreaDlg;
+namespace Json
+{
+class Value;
+}
+
+// Posted to the form by the policy-creation worker; lParam an
+// InsuranceWorkerResult the form frees.
+#define WM_INSURANCE_CREATE_DONE (WM_APP + 0x51)
+
+// A worker's outcome: HttpSend's result and the reply text.
+struct InsuranceWorkerResult
+{
+    int nResult = 0;
+    CString strReply;
+};
+
+class CInsuredSettingDlg : public CBaseDialog
+{
+    DECLARE_DYNAMIC(CInsuredSettingDlg)
+
+public:
+    explicit CInsuredSettingDlg(CWnd* pParent = nullptr);
+    ~CInsuredSettingDlg() override;
+
+    int m_nFromArea = 0;
+    int m_nToArea = 0;
+    CSelectAreaDlg* m_pAreaPicker = nullptr; // owned
+    double m_dRate = 0;
+    double m_dPremium = 0;
+    double m_dPremiumShown = 0;
+    int m_nSerialNo = 0;
+    double m_dRemaining = 0;
+    bool m_bPaid = false;
+    HWND m_hNotifyWnd = nullptr;
+
+    // The choices of the last successful quote (the rate belongs to them).
+    int m_bQuoted = 0;
+    int m_nQuotedFrom = 0, m_nQuotedTo = 0, m_nQuotedCargo = -1, m_nQuotedType = -1;
+    int m_bPayRunning = 0;
+
+    CKVButton m_btnFrom, m_btnFromArrow, m_btnTo, m_btnToArrow, m_btnHelp, m_btnBack, m_btnPay;
+    CComboBox m_comboCargo, m_comboType;
+    CKVNumEdit m_editAmount;
+    CFont m_font14, m_font22;
+
+    void RequestRate();
+    bool UpdatePremium();
+    // The checks before a purchase run; false after telling the user why.
+    bool CheckBeforePurchase(float& fAmountWan);
+
+    afx_msg void OnPickFrom();
+    afx_msg void OnPickTo();
+    afx_msg LRESULT OnAreaSelected(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCargoClassHelp();
+    afx_msg void OnInsuranceTypeChanged();
+    afx_msg void OnCargoClassChanged();
+    afx_msg void OnAmountChanged();
+    afx_msg void OnBackClicked();
+    afx_msg void OnPayClicked();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnPaint();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg LRESULT OnCreateDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPayResult(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    bool ChoicesComplete() const;
+    void OpenPicker(int nSelector);
+    void StartWorker(int nStep, const Json::Value& request);
+    void EndPurchaseRun();
+    void AfterPayment();
+    void ShowPaidPolicy();
+    int Notice(const CString& strText, UINT nType = MB_OK);
+
+    static UINT __cdecl PurchaseThreadProc(LPVOID pParam);
+};

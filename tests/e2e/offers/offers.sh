@@ -1,0 +1,72 @@
+# Shared by the special-offer and subscription end-to-end scripts (sourced
+# after the harness and tests/e2e/shell/signin.sh).
+
+# A control call of the service; prints the reply's JSON.
+ctl() {   # name [json] [method]
+    node -e '
+        const r = require("http").request(process.argv[1], { method: process.argv[3] }, (res) => {
+            let s = ""; res.on("data", (d) => s += d);
+            res.on("end", () => { console.log(s); process.exit(res.statusCode === 200 ? 0 : 1); }); });
+        r.end(process.argv[3] === "GET" ? undefined : process.argv[2]);' \
+        "${KV_TEST_BASE}__control/$1" "${2:-{\}}" "${3:-POST}"
+}
+# A member of the JSON on stdin: jget 'v.items[0].offer_id'
+jget() { node -e 'let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => {
+    const v = JSON.parse(s); const r = eval(process.argv[1]); console.log(typeof r === "object" ? JSON.stringify(r) : r); });' "$1"; }
+# The decrypted data of the requests to exactly PATH, one JSON per line.
+reqs() { e2e_requests "$1" | node -e '
+    require("readline").createInterface({ input: process.stdin }).on("line", (l) => {
+        const r = JSON.parse(l); if (r.path === process.argv[1]) console.log(JSON.stringify(r.data)); });' "$1"; }
+# How many requests to exactly PATH.
+nreqs() { reqs "$1" | grep -c .; }
+# Polls until a request to exactly PATH whose data d makes the test true: wait_req PATH 'd.x === 1' MS
+wait_req() {
+    local i
+    for i in $(seq 1 $(($3 / 200))); do
+        [ -n "$(reqs "$1" | node -e '
+            require("readline").createInterface({ input: process.stdin }).on("line", (l) => {
+                const d = JSON.parse(l); if (eval(process.argv[1])) console.log("yes"); });' "$2")" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# The information hall page inside the main window (it holds the two tabs).
+hall_page() { probe within 20000 "$main" ids=1108,1109; }
+# Clicks a point of a window, given from its top-left corner (negative: from the right or bottom).
+click_at() {   # hwnd dx dy
+    local x y w h px py
+    read -r x y w h < <(probe rect "$1")
+    px=$(($2 < 0 ? x + w + $2 : x + $2))
+    py=$(($3 < 0 ? y + h + $3 : y + $3))
+    xdotool mousemove --sync "$px" "$py" click 1
+}
+double_click_at() {   # hwnd dx dy
+    local x y w h
+    read -r x y w h < <(probe rect "$1")
+    xdotool mousemove --sync $((x + $2)) $((y + $3)) click --repeat 2 --delay 80 1
+}
+# Polls until the number of windows matching SPEC is N.
+wait_count() {   # n ms spec...
+    local i n=$1 ms=$2
+    shift 2
+    for i in $(seq 1 $((ms / 100))); do
+        [ "$(probe count "dir=$progwin" "$@")" = "$n" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Queues faults one after the other, each once the one before has been taken.
+inject_faults() {   # json...
+    local f i
+    for f in "$@"; do
+        e2e_control fault "$f"
+        for i in $(seq 1 200); do [ "$(ctl faults '' GET)" = "[]" ] && break; sleep 0.2; done
+    done
+}
+# Waits until PATH is asked again (a worker past a request held by the service).
+wait_next_req() {   # path ms
+    local n i
+    n=$(nreqs "$1")
+    for i in $(seq 1 $(($2 / 200))); do [ "$(nreqs "$1")" -gt "$n" ] && return 0; sleep 0.2; done
+    return 1
+}

@@ -1,0 +1,301 @@
+// The notice of an order placed on one of the user's offers, and the order
+// card in special-offer mode: the bid, its refusal, the countdown and the
+// way on to the publish frame.
+#include "OffersTest.h"
+
+#include "client/orders/OrderBidsDlg.h"
+#include "client/orders/SpecialOrderBidsDlg.h"
+#include "common/CommonData.h"
+#include "common/Messages.h"
+#include "common/TimeText.h"
+#include "OrdersRes.h"
+#include "TestUtil.h"
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+// The notice, answered by a posted click (or key) once its modal loop runs.
+class CScriptedNotice : public CSpecialOrderBidsDlg
+{
+public:
+    std::vector<MSG> m_script;
+    CString m_texts[6];
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CSpecialOrderBidsDlg::OnInitDialog();
+        GetValueTexts(m_order, m_texts);
+        for (const MSG& m : m_script)
+            ::PostMessageW(m.hwnd ? m.hwnd : m_hWnd, m.message, m.wParam, m.lParam);
+        return TRUE;
+    }
+};
+
+MSG Click(int nId)
+{
+    MSG m = {};
+    m.message = WM_COMMAND;
+    m.wParam = MAKEWPARAM(nId, BN_CLICKED);
+    return m;
+}
+
+MSG Message(UINT nMsg, WPARAM wParam)
+{
+    MSG m = {};
+    m.message = nMsg;
+    m.wParam = wParam;
+    return m;
+}
+
+OrderDetailInfo SampleOrder()
+{
+    OrderDetailInfo order;
+    order.order_id = 800123;
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    order.order_time.Format(L"%04d-%02d-%02d 08:05:09.123", now.wYear, now.wMonth, now.wDay);
+    order.from_no = 0;
+    order.to_no = 270100;
+    order.phone = L"13912345678";
+    order.user_name = L"李经理";
+    order.msg = L"180元/吨";
+    return order;
+}
+
+// The card with its publish frame recorded instead of run.
+class CTestOfferCard : public COrderBidsDlg
+{
+public:
+    std::vector<int> m_frames; // the offer user types handed to the publish frame
+    void RunReleaseOrder(int nOfferUserType) override { m_frames.push_back(nOfferUserType); }
+    void Click(UINT nId) { SendMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(m_hWnd, nId)); }
+    bool GrabEnabled() { return ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BIDS_GRAB)) != FALSE; }
+};
+
+class OfferCard : public COffersTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pCard && ::IsWindow(m_pCard->m_hWnd))
+            m_pCard->DestroyWindow();
+        m_pCard.reset();
+        COffersTest::TearDown();
+    }
+
+    // An offer of the service read the way the feed reads it.
+    SpecialOfferInfo ServiceOffer(const char* pszSpec = "{}")
+    {
+        const Json::Value added = AddOffers(1, ParseJson(pszSpec));
+        SpecialOfferInfo offer;
+        EXPECT_TRUE(offer.ReadFrom(added["items"][0]));
+        return offer;
+    }
+
+    CTestOfferCard* Open(const SpecialOfferInfo& offer)
+    {
+        m_pCard.reset(new CTestOfferCard);
+        m_pCard->m_offer = offer;
+        m_pCard->m_bSpecialOffer = 1;
+        m_pCard->m_hNotifyWnd = CHostWindow::Get();
+        EXPECT_TRUE(m_pCard->Create(IDD_ORDER_BIDS, Host()));
+        m_pCard->ShowWindow(SW_SHOW);
+        return m_pCard.get();
+    }
+
+    CString Text(int nId)
+    {
+        CString str;
+        m_pCard->GetDlgItemText(nId, str);
+        return str;
+    }
+    bool Visible(int nId) { return ::IsWindowVisible(::GetDlgItem(m_pCard->m_hWnd, nId)) != FALSE; }
+
+    std::unique_ptr<CTestOfferCard> m_pCard;
+};
+} // namespace
+
+TEST_F(COffersTest, TheNoticeShowsTheOrderAndAnswersByItsButtons)
+{
+    struct
+    {
+        std::vector<MSG> script;
+        INT_PTR nResult;
+        const char* what;
+    } cases[] = {
+        {{Click(IDOK)}, IDOK, "接受"},
+        {{Click(IDCANCEL)}, IDCANCEL, "拒绝"},
+        {{Message(WM_SYSCOMMAND, SC_CLOSE)}, IDCANCEL, "the system close command"},
+        {{Message(WM_KEYDOWN, VK_RETURN), Message(WM_KEYDOWN, VK_ESCAPE), Click(IDCANCEL)}, IDCANCEL,
+         "Enter and Escape do nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        CScriptedNotice notice;
+        notice.m_order = SampleOrder();
+        notice.m_script = c.script;
+        EXPECT_EQ(notice.DoModal(), c.nResult) << c.what;
+    }
+    CScriptedNotice notice;
+    notice.m_order = SampleOrder();
+    notice.m_script = {Click(IDCANCEL)};
+    notice.DoModal();
+    EXPECT_EQ(notice.m_strTitle, CString(L"有用户对您的特卖信息下单"));
+    EXPECT_EQ(notice.m_pBtnClose, nullptr) << "no title-bar buttons";
+    EXPECT_EQ(notice.m_pBtnMinimize, nullptr);
+    EXPECT_EQ(notice.m_texts[0], CString(L"08:05")) << "an order of today shows its time";
+    EXPECT_EQ(notice.m_texts[1], CString(L"全国"));
+    EXPECT_EQ(notice.m_texts[2], CString(L"广州"));
+    EXPECT_EQ(notice.m_texts[3], CString(L"13912345678"));
+    EXPECT_EQ(notice.m_texts[4], CString(L"李经理"));
+    EXPECT_EQ(notice.m_texts[5], CString(L"180元/吨"));
+}
+
+TEST_F(COffersTest, NoticeValueTextsOfOtherDaysAndUnknownAreas)
+{
+    OrderDetailInfo order = SampleOrder();
+    order.order_time = L"2015-05-12 05:10:00.113";
+    order.from_no = 999999;
+    CString texts[6];
+    CSpecialOrderBidsDlg::GetValueTexts(order, texts);
+    EXPECT_EQ(texts[0], CString(L"05-12 05:10"));
+    EXPECT_EQ(texts[1], CString()) << "a code missing from the area table leaves the row empty";
+    order.order_time = L"1999-12-31 23:59:59.000";
+    CSpecialOrderBidsDlg::GetValueTexts(order, texts);
+    EXPECT_EQ(texts[0], CString(L"0000-00-00"));
+}
+
+TEST_F(COffersTest, TheNoticePaintsItsValuesBesideTheLabels)
+{
+    CSpecialOrderBidsDlg notice;
+    notice.m_order = SampleOrder();
+    ASSERT_TRUE(notice.Create(IDD_SPECIAL_ORDER_BIDS, nullptr));
+    notice.ShowWindow(SW_SHOW);
+    PumpFor(100);
+    CCapture cap(notice.m_hWnd);
+    CPoint places[6];
+    notice.GetValuePlaces(places);
+    // each value beside its label: right of it, level with its top
+    for (int i = 1; i < 6; i++)
+        EXPECT_EQ(places[i].y - places[i - 1].y, places[1].y - places[0].y) << "rows evenly spaced";
+    EXPECT_GT(places[0].x, 90);
+    // the client origin inside the captured window
+    CRect rcWindow, rcClient;
+    notice.GetWindowRect(&rcWindow);
+    notice.GetClientRect(&rcClient);
+    notice.ClientToScreen(&rcClient);
+    const int dx = rcClient.left - rcWindow.left, dy = rcClient.top - rcWindow.top;
+    auto bluish = [](DWORD c) { return (c & 0xff) > 0xc0 && (c >> 16 & 0xff) < 0x80; };
+    auto dark = [](DWORD c) { return (c & 0xff) < 0x60 && (c >> 8 & 0xff) < 0x60 && (c >> 16 & 0xff) < 0x60; };
+    auto count = [&](int nRow, const std::function<bool(DWORD)>& pred) {
+        int n = 0;
+        for (int y = places[nRow].y; y < places[nRow].y + 20; y++)
+            for (int x = places[nRow].x; x < places[nRow].x + 150; x++)
+                n += pred(cap.At(x + dx, y + dy)) ? 1 : 0;
+        return n;
+    };
+    const int nBlue = count(3, bluish), nDarkPhone = count(3, dark), nBlack = count(4, dark);
+    EXPECT_EQ(nDarkPhone, 0) << "no black in the phone row";
+    EXPECT_GT(nBlue, 10) << "the phone number";
+    EXPECT_GT(nBlack, 10) << "the name";
+    notice.DestroyWindow();
+}
+
+TEST_F(OfferCard, OpensInOfferModeAndBidsAtOnce)
+{
+    const SpecialOfferInfo offer = ServiceOffer(R"({"from_no":120000,"to_no":270100,"fields":{"offer_type":3,"price":2000}})");
+    Open(offer);
+    ASSERT_TRUE(PollUntil([&] { return !RequestsTo("/specialoffer/bid").empty(); }));
+    const Json::Value sent = RequestsTo("/specialoffer/bid")[0]["data"];
+    EXPECT_TRUE(sent["CommonStr"].isInt());
+    EXPECT_EQ(sent["CommonStr"], offer.offer_id);
+    EXPECT_TRUE(RequestsTo("/social/firms").empty()) << "no firm details in offer mode";
+    EXPECT_EQ(Text(IDC_BIDS_PUBLISHER_LABEL), CString(L"求货方"));
+    EXPECT_EQ(Text(IDC_BIDS_PICTURES_LABEL), CString(L"认证照片"));
+    EXPECT_FALSE(Visible(IDC_BIDS_FROM_NAME));
+    EXPECT_FALSE(Visible(IDC_BIDS_TO_NAME));
+    EXPECT_FALSE(Visible(IDC_BIDS_ADDRESS_LABEL));
+    EXPECT_EQ(Text(IDC_BIDS_PUBLISHER), offer.org_name + L" " + offer.user_name);
+    EXPECT_TRUE(Visible(IDC_BIDS_GRAB));
+    EXPECT_EQ(m_pCard->m_btnGrab.m_strNormalImage.Right(25), CString(L"SpcialOrderBidsNormal.png"));
+    EXPECT_EQ(COrderBidsDlg::FormatOfferGoodsText(offer), offer.truck_length + L" " + offer.truck_type + L" 2000元/车");
+    // the reply: the pictures of the publisher and the phone in full
+    ASSERT_TRUE(PollUntil([&] { return m_pCard->m_bGrabbed == 1; }));
+    EXPECT_EQ(m_pCard->m_bidInfo.offer_id, offer.offer_id);
+    EXPECT_FALSE(m_pCard->m_bidInfo.certimg1.IsEmpty());
+    ASSERT_TRUE(PollUntil([&] { return m_pCard->m_pPicButton1 && m_pCard->m_pPicButton2; }));
+    EXPECT_TRUE(ShownBoxes().empty()) << "a bid that went through shows nothing";
+}
+
+TEST_F(OfferCard, TheOrderButtonHandsTheOfferToThePublishFrameAndCloses)
+{
+    const SpecialOfferInfo offer = ServiceOffer(R"({"fields":{"offer_type":2,"cargo_type":1,"cargo_amount":21,"price":180}})");
+    Open(offer);
+    ASSERT_TRUE(PollUntil([&] { return m_pCard->m_bGrabbed == 1; }));
+    EXPECT_EQ(COrderBidsDlg::FormatOfferGoodsText(offer), CString(L"重货21吨 180元/吨"));
+    m_pCard->Click(IDC_BIDS_GRAB);
+    ASSERT_EQ(m_pCard->m_frames.size(), 1u);
+    EXPECT_EQ(m_pCard->m_frames[0], 2) << "the publisher's user type from the bid reply";
+}
+
+TEST_F(OfferCard, ARefusedBidShowsTheServiceTextAndDisablesOrdering)
+{
+    ASSERT_TRUE(Fault(R"({"kind":"status","status":400,"message":"该特惠信息已关闭","path":"/specialoffer/bid"})"));
+    Open(ServiceOffer());
+    ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
+    EXPECT_NE(ShownBoxes()[0].strText.find(L"该特惠信息已关闭"), std::wstring::npos);
+    PumpFor(50);
+    EXPECT_FALSE(m_pCard->GrabEnabled());
+    EXPECT_EQ(m_pCard->m_bGrabbed, 0);
+}
+
+TEST_F(OfferCard, OtherBidFailuresOnlyDisableOrdering)
+{
+    for (const char* f : {R"({"kind":"status","status":500,"path":"/specialoffer/bid"})",
+                          R"({"kind":"malformed","path":"/specialoffer/bid"})"})
+    {
+        ASSERT_TRUE(Fault(f));
+        Open(ServiceOffer());
+        ASSERT_TRUE(PollUntil([&] { return !m_pCard->GrabEnabled(); })) << f;
+        EXPECT_TRUE(ShownBoxes().empty()) << f;
+        m_pCard->DestroyWindow();
+    }
+    EXPECT_TRUE(LogHas(L"数据解析失败"));
+}
+
+TEST_F(OfferCard, WithoutABidReplyTheFrameOpensAfterFiveSeconds)
+{
+    ASSERT_TRUE(Fault(R"({"kind":"delay","ms":8000,"path":"/specialoffer/bid"})"));
+    Open(ServiceOffer());
+    ASSERT_TRUE(PollUntil([&] { return !RequestsTo("/specialoffer/bid").empty(); }));
+    const ULONGLONG t0 = ::GetTickCount64();
+    m_pCard->Click(IDC_BIDS_GRAB);
+    const ULONGLONG dt = ::GetTickCount64() - t0;
+    EXPECT_GE(dt, 4500u);
+    EXPECT_LT(dt, 7000u);
+    ASSERT_EQ(m_pCard->m_frames.size(), 1u);
+    EXPECT_EQ(m_pCard->m_frames[0], 0) << "no reply: user type 0";
+}
+
+TEST_F(OfferCard, TheCountdownDisablesOrderingWhenTheOfferEnds)
+{
+    Open(ServiceOffer(R"({"fields":{"left_time":3}})"));
+    ASSERT_TRUE(PollUntil([&] { return m_pCard->m_bGrabbed == 1; }));
+    EXPECT_TRUE(m_pCard->GrabEnabled());
+    CString strLeft;
+    EXPECT_TRUE(GetRemainTimeText(m_pCard->m_offer.end_time, strLeft));
+    ASSERT_TRUE(PollUntil([&] { return !m_pCard->GrabEnabled(); }, 8000));
+    EXPECT_FALSE(GetRemainTimeText(m_pCard->m_offer.end_time, strLeft));
+    EXPECT_EQ(strLeft, CString(L"[已过期]"));
+}
+
+TEST_F(OfferCard, AClosedOfferShowsNoOrderButtonAndComplaintsAboutOneselfAreRefused)
+{
+    Open(ServiceOffer(R"({"user_id":10001,"fields":{"offer_status":2}})"));
+    EXPECT_FALSE(Visible(IDC_BIDS_GRAB));
+    m_pCard->Click(IDC_BIDS_COMPLAIN);
+    EXPECT_TRUE(BoxShown(L"您不可以投诉自己喔~~"));
+}

@@ -1,0 +1,352 @@
+// The purchase form: quotes, premium, checks, and the purchase run with its
+// payment against the stand-in's wallet.
+#include "ServicesUiTest.h"
+
+#include "client/services/InsuranceInformationDlg.h"
+#include "client/services/InsuredDlg.h"
+#include "client/services/InsuredSettingDlg.h"
+#include "common/CommonData.h"
+#include "common/FileUtil.h"
+#include "common/HttpRequest.h"
+#include "common/Messages.h"
+#include "resources/ServicesRes.h"
+#include "TestUtil.h"
+
+namespace
+{
+struct Form
+{
+    CInsuredDlg* pHost = nullptr;
+    CInsuredSettingDlg* p = nullptr;
+    explicit Form(CTestHost& host)
+    {
+        pHost = new CInsuredDlg;
+        pHost->m_hModuleWnd = host.m_hWnd;
+        pHost->Create(IDD_INSURED_HOST, host.Wnd());
+        pHost->MoveWindow(0, 0, 958, 540);
+        pHost->ShowWindow(SW_SHOW);
+        pHost->SendMessage(WM_INSURANCE_SWITCH_PAGE, 0, 0);
+        p = pHost->m_pSettingPage;
+        PumpFor(20);
+    }
+    ~Form()
+    {
+        pHost->DestroyWindow();
+        delete pHost;
+    }
+    HWND Item(int nId) const { return ::GetDlgItem(p->m_hWnd, nId); }
+    CString Text(int nId) const { return WindowText(Item(nId)); }
+    void Area(int nSelector, int nCode)
+    {
+        p->SendMessage(WM_AREA_SELECTED, nSelector, nCode);
+        PumpFor(10);
+    }
+    // Route Beijing to Shanghai, first class, basic cover: rate 0.0003.
+    void Choose(int nCargo = 0, int nType = 0)
+    {
+        Area(1, 120000);
+        Area(2, 370000);
+        ChooseListEntry(Item(IDC_INSSET_CARGO), nCargo);
+        ChooseListEntry(Item(IDC_INSSET_TYPE), nType);
+    }
+    void Amount(const wchar_t* psz)
+    {
+        ::SetWindowTextW(Item(IDC_INSSET_AMOUNT), L"");
+        TypeText(Item(IDC_INSSET_AMOUNT), psz);
+    }
+    void FillShipment()
+    {
+        TypeText(Item(IDC_INSSET_PLATE), L"京A12345");
+        TypeText(Item(IDC_INSSET_PACKAGES), L"20箱");
+        TypeText(Item(IDC_INSSET_WAYBILL), L"YD0001");
+    }
+    void Pay() { ClickButton(p->m_btnPay.m_hWnd); }
+    bool Running() const { return p->m_bPayRunning != 0; }
+};
+
+Json::Value Fault(const char* pszKind, const char* pszPath)
+{
+    Json::Value f;
+    f["kind"] = pszKind;
+    f["path"] = pszPath;
+    return f;
+}
+
+Json::Value Balance(double d)
+{
+    Json::Value v;
+    v["balance"] = d;
+    v["policies"] = 0;
+    return v;
+}
+
+std::vector<Json::Value> Pays()
+{
+    return RequestsTo("POST", "/insurance/pay");
+}
+} // namespace
+
+TEST_F(ServicesUi, QuoteFollowsTheChoicesAndThePremiumTheAmount)
+{
+    Form form(*m_pHost);
+    form.Area(1, 120000);
+    ChooseListEntry(form.Item(IDC_INSSET_CARGO), 0);
+    ChooseListEntry(form.Item(IDC_INSSET_TYPE), 0);
+    form.Amount(L"10");
+    EXPECT_TRUE(RequestsTo("GET", "/insurance/rate/").empty()) << "one area only: nothing sent";
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "");
+    form.Area(2, 370000);
+    auto quotes = RequestsTo("GET", "/insurance/rate/");
+    ASSERT_EQ(quotes.size(), 1u);
+    EXPECT_EQ(quotes[0]["data"]["insurance_cargo_type"].asInt(), 1);
+    EXPECT_EQ(quotes[0]["data"]["insurance_type"].asInt(), 1);
+    EXPECT_EQ(quotes[0]["data"]["from_no"].asInt(), 120000);
+    EXPECT_EQ(quotes[0]["data"]["to_no"].asInt(), 370000);
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_RATE)), U8(L"费率0.03%，最低保费10元"));
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "30");
+    EXPECT_EQ(U8(form.p->m_btnFrom.m_strText), U8(L"北京"));
+    form.Amount(L"500");
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "1500");
+    form.Area(1, 120000);
+    EXPECT_EQ(RequestsTo("GET", "/insurance/rate/").size(), 1u) << "the same departure again: no quote";
+
+    ChooseListEntry(form.Item(IDC_INSSET_TYPE), 2);
+    quotes = RequestsTo("GET", "/insurance/rate/");
+    ASSERT_EQ(quotes.size(), 2u);
+    EXPECT_EQ(quotes[1]["data"]["insurance_type"].asInt(), 3);
+    EXPECT_NE(form.Text(IDC_INSSET_DEDUCTIBLE).Find(L"3.手机、平板电脑"), -1);
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "4000") << "0.0008 of 500万元";
+    ChooseListEntry(form.Item(IDC_INSSET_TYPE), 0);
+    EXPECT_EQ(form.Text(IDC_INSSET_DEDUCTIBLE).Find(L"3.手机"), -1);
+
+    form.Amount(L"500.01");
+    EXPECT_TRUE(m_pBoxes->Saw(L"保额不可超过500万元"));
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_AMOUNT)), "");
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "");
+    form.Amount(L"0.001");
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_AMOUNT)), "0.00") << "two decimals at most";
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "10") << "the minimum premium";
+}
+
+TEST_F(ServicesUi, FailedQuotesAreSilentAndLeaveTheRateAtZero)
+{
+    Form form(*m_pHost);
+    CFakePlatform::InjectFault(Fault("null", "/insurance/rate/"));
+    Json::Value status = Fault("status", "/insurance/rate/");
+    status["status"] = 500;
+    form.Choose();
+    EXPECT_EQ(form.p->m_dRate, 0.0);
+    CFakePlatform::InjectFault(status);
+    ChooseListEntry(form.Item(IDC_INSSET_CARGO), 1);
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_RATE)), "");
+    EXPECT_TRUE(m_pBoxes->m_shown.empty()) << "quote failures show nothing";
+    form.Amount(L"10");
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "10");
+    form.FillShipment();
+    form.Pay();
+    ASSERT_EQ(m_pBoxes->m_shown.size(), 1u);
+    EXPECT_NE(m_pBoxes->m_shown[0].strText.find(L"费率"), std::wstring::npos) << "no purchase without a quote";
+    EXPECT_TRUE(RequestsTo("POST", "/insurance/").empty());
+}
+
+TEST_F(ServicesUi, PurchaseChecksTheFormFirst)
+{
+    Form form(*m_pHost);
+    struct
+    {
+        std::function<void()> fill;
+        const wchar_t* pszMessage;
+    } steps[] = {
+        {[] {}, L"请选择发货地"},
+        {[&] { form.Area(1, 120000); }, L"请选择到货地"},
+        {[&] { form.Area(2, 370000); }, L"请选择货物类型"},
+        {[&] { ChooseListEntry(form.Item(IDC_INSSET_CARGO), 0); }, L"请选择保险类型"},
+        {[&] { ChooseListEntry(form.Item(IDC_INSSET_TYPE), 0); }, L"请输入保险金额"},
+        {[&] { form.Amount(L"10"); }, L"请输入车牌号码"},
+        {[&] { TypeText(form.Item(IDC_INSSET_PLATE), L"京A1"); }, L"请输入包装数量"},
+        {[&] { TypeText(form.Item(IDC_INSSET_PACKAGES), L"2箱"); }, L"请输入运单号/发票号"},
+    };
+    for (auto& s : steps)
+    {
+        s.fill();
+        m_pBoxes->m_shown.clear();
+        form.Pay();
+        ASSERT_EQ(m_pBoxes->m_shown.size(), 1u) << U8(s.pszMessage);
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(s.pszMessage));
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strCaption.c_str()), U8(L"温馨提示"));
+    }
+    EXPECT_TRUE(RequestsTo("POST", "/insurance/").empty());
+    EXPECT_FALSE(form.Running());
+}
+
+TEST_F(ServicesUi, PaidPolicyIsShownAndTheModuleTold)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.Choose();
+    form.Amount(L"10");
+    form.FillShipment();
+    CString strPicture;
+    bool bPictureSeen = false;
+    CWhileModal closer([&] {
+        HWND hDetail = FindShownWindow(L"保单详情");
+        if (!hDetail)
+            return;
+        strPicture.Format(L"%sInsuranceDetail_%d.png", GetPhotoTmpDir().GetString(), form.p->m_nSerialNo);
+        bPictureSeen = FileExists(strPicture);
+        ::PostMessageW(hDetail, WM_CLOSE, 0, 0);
+    });
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return bPictureSeen && !FindShownWindow(L"保单详情"); }, 20000));
+    ASSERT_GE(m_pBoxes->m_shown.size(), 2u);
+    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(L"立即用余额支付保费30元，将从您的钱包扣除30元。"));
+    EXPECT_EQ(m_pBoxes->m_shown[0].uType & 0xf, (UINT)MB_OKCANCEL);
+    EXPECT_TRUE(m_pBoxes->Saw(L"支付成功"));
+    auto made = RequestsTo("POST", "/insurance/");
+    ASSERT_EQ(made.size(), 1u);
+    const Json::Value d = made[0]["data"];
+    EXPECT_EQ(d["task_id"].asInt(), 0);
+    EXPECT_EQ(d["amount"].asDouble(), 100000.0);
+    EXPECT_NEAR(d["premium"].asDouble(), 30.0, 1e-9);
+    EXPECT_EQ(d["car_no"].asString(), U8(L"京A12345"));
+    EXPECT_EQ(d["cargo_amount"].asString(), U8(L"20箱"));
+    EXPECT_EQ(d["invoice_no"].asString(), "YD0001");
+    auto pays = Pays();
+    ASSERT_EQ(pays.size(), 1u);
+    EXPECT_EQ(pays[0]["data"]["serial_no"].asInt(), form.p->m_nSerialNo);
+    auto details = RequestsTo("GET", "/insurance/detail");
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0]["data"]["CommonInt"].asInt(), form.p->m_nSerialNo);
+    EXPECT_TRUE(form.p->m_bPaid);
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 1);
+    EXPECT_FALSE(FileExists(strPicture)) << "the picture goes with its dialog";
+    PumpUntil([&] { return form.pHost->m_pInfoPage->IsWindowVisible() != FALSE; });
+    EXPECT_TRUE(form.pHost->m_pInfoPage->IsWindowVisible()) << "back to the information page";
+    EXPECT_EQ(Control(L"GET", L"insurance")["balance"].asDouble(), 970.0);
+    EXPECT_EQ(m_pHost->Count(WM_SHOW_LOADING), 4) << "shown and hidden around both requests";
+    EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
+}
+
+TEST_F(ServicesUi, TooLittleInTheWalletStopsBeforePaying)
+{
+    Control(L"POST", L"insurance", Balance(5));
+    Form form(*m_pHost);
+    form.Choose();
+    form.Amount(L"10");
+    form.FillShipment();
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
+    ASSERT_EQ(m_pBoxes->m_shown.size(), 1u);
+    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()),
+              U8(L"您钱包余额为5元，本次保单需支付30元，不能支付，请先登录手机版充值。"));
+    EXPECT_TRUE(Pays().empty());
+    EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
+
+    // exactly the premium is enough
+    Control(L"POST", L"insurance", Balance(30));
+    m_pBoxes->m_answers = {IDCANCEL};
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
+    EXPECT_TRUE(m_pBoxes->Saw(L"立即用余额支付保费30元，将从您的钱包扣除30元。"));
+    EXPECT_TRUE(Pays().empty()) << "cancelled: nothing paid";
+}
+
+TEST_F(ServicesUi, PaymentThatTimesOutOrFailsIsNeverPaid)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.Choose();
+    form.Amount(L"10");
+    form.FillShipment();
+    SetHttpTimeoutForTest(1500);
+    Json::Value delay = Fault("delay", "/insurance/pay");
+    delay["ms"] = 6000;
+    CFakePlatform::InjectFault(delay);
+    form.Pay();
+    EXPECT_FALSE(form.p->m_btnPay.IsWindowEnabled()) << "disabled while the run lasts";
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+    EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 1u) << "one run per press";
+    EXPECT_EQ(Pays().size(), 1u) << "sent once";
+    ASSERT_FALSE(m_pBoxes->m_shown.empty());
+    EXPECT_EQ(m_pBoxes->m_shown.back().strCaption, L"错误");
+    EXPECT_EQ(m_pBoxes->m_shown.back().strText.rfind(L"操作失败，错误码", 0), 0u);
+    EXPECT_FALSE(m_pBoxes->Saw(L"支付成功"));
+    EXPECT_FALSE(form.p->m_bPaid);
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
+    EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty());
+
+    SetHttpTimeoutForTest(0);
+    Json::Value status = Fault("status", "/insurance/pay");
+    status["status"] = 500;
+    CFakePlatform::InjectFault(status);
+    m_pBoxes->m_shown.clear();
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+    EXPECT_TRUE(m_pBoxes->Saw(L"操作失败，错误码500。"));
+    EXPECT_FALSE(form.p->m_bPaid);
+    EXPECT_EQ(Pays().size(), 2u);
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
+    EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty());
+}
+
+TEST_F(ServicesUi, RefusedPaymentAndBadSerialNumbers)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.Choose();
+    form.Amount(L"10");
+    form.FillShipment();
+    Json::Value serial = Fault("malformed", "/insurance/");
+    serial["body"] = "{\"serial_no\":\"0\",\"remaining_amount\":\"1000\"}";
+    CFakePlatform::InjectFault(serial);
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
+    EXPECT_TRUE(m_pBoxes->Saw(L"流水号错误"));
+    EXPECT_TRUE(Pays().empty());
+
+    Json::Value refused = Fault("malformed", "/insurance/pay");
+    refused["body"] = "{\"IsSuccess\":false,\"Message\":\"支付通道维护中\"}";
+    CFakePlatform::InjectFault(refused);
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
+    EXPECT_TRUE(m_pBoxes->Saw(L"支付通道维护中"));
+    EXPECT_FALSE(form.p->m_bPaid);
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
+}
+
+TEST_F(ServicesUi, FormIsPaintedWithItsHeaderAndSections)
+{
+    Form form(*m_pHost);
+    CShot shot(form.p->m_hWnd);
+    EXPECT_EQ(shot.At(0, 35), 0xfeb000u) << "header ring";
+    EXPECT_EQ(shot.At(500, 2), 0xffffffu) << "inside the header";
+    EXPECT_EQ(shot.At(900, 100), 0xe2ecf4u) << "first section band";
+    EXPECT_EQ(shot.At(900, 375), 0xe2ecf4u) << "second section band";
+    EXPECT_EQ(shot.At(0, 200), 0xd3d3d3u) << "section frame";
+    EXPECT_FALSE(::IsWindowVisible(form.Item(IDC_INSSET_MARK1))) << "no required-field marks";
+}
+
+TEST_F(ServicesUi, RefusedQuoteAndExpiredSessionShowNothing)
+{
+    Form form(*m_pHost);
+    Json::Value refused = Fault("malformed", "/insurance/rate/");
+    refused["body"] = "{\"IsSuccess\":false,\"data\":0.5,\"Message\":\"该线路暂不承保\"}";
+    CFakePlatform::InjectFault(refused);
+    form.Choose();
+    EXPECT_EQ(form.p->m_dRate, 0.0);
+    EXPECT_EQ(U8(form.Text(IDC_INSSET_RATE)), "") << "a refused quote shows nothing";
+    EXPECT_TRUE(m_pBoxes->m_shown.empty());
+
+    ChooseListEntry(form.Item(IDC_INSSET_TYPE), 1); // a quote that succeeds
+    form.Amount(L"10");
+    form.FillShipment();
+    Json::Value expired = Fault("status", "/insurance/");
+    expired["status"] = 401;
+    CFakePlatform::InjectFault(expired);
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
+    EXPECT_TRUE(m_pBoxes->m_shown.empty()) << "401: nothing shown";
+    EXPECT_EQ(m_pHost->Count(WM_SESSION_EXPIRED), 1);
+    EXPECT_TRUE(Pays().empty());
+}

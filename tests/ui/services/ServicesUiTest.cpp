@@ -1,0 +1,306 @@
+#include "ServicesUiTest.h"
+
+#include "common/CommonData.h"
+#include "common/HttpRequest.h"
+#include "common/Messages.h"
+#include "mfc/MessageBox.h"
+#include "TestUtil.h"
+#include "ui/GdiPlusSession.h"
+
+#include <memory>
+
+namespace
+{
+class CServicesEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_pGdiPlus.reset(new CGdiPlusSession);
+        CCommonData* pData = GetCommonData();
+        pData->LoadAreaFile();
+        pData->m_strApiBase = CFakePlatform::Base();
+        SessionInfo session;
+        ASSERT_TRUE(CFakePlatform::LoginDemoUser(session));
+        pData->SetSession(session);
+    }
+    void TearDown() override { m_pGdiPlus.reset(); }
+    std::unique_ptr<CGdiPlusSession> m_pGdiPlus;
+};
+::testing::Environment* const g_pEnv = ::testing::AddGlobalTestEnvironment(new CServicesEnvironment);
+
+CBoxScript* g_pScript = nullptr;
+
+int ScriptedBox(HWND, const wchar_t* pszText, const wchar_t* pszCaption, UINT uType)
+{
+    if (!g_pScript)
+        return IDOK;
+    ShownBox box = {pszText ? pszText : L"", pszCaption ? pszCaption : L"", uType};
+    g_pScript->m_shown.push_back(box);
+    if (g_pScript->m_onShow)
+        g_pScript->m_onShow(box);
+    if (g_pScript->m_answers.empty())
+        return IDOK;
+    int n = g_pScript->m_answers.front();
+    g_pScript->m_answers.erase(g_pScript->m_answers.begin());
+    return n;
+}
+
+std::vector<CWhileModal*> g_modalActions;
+
+void CALLBACK ModalTimerProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    std::vector<CWhileModal*> actions = g_modalActions;
+    for (CWhileModal* p : actions)
+        if (p->m_fn)
+            p->m_fn();
+}
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
+{
+    ULONGLONG deadline = ::GetTickCount64() + dwTimeoutMs;
+    for (;;)
+    {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_QUIT)
+            {
+                ::PostQuitMessage((int)msg.wParam);
+                return pred();
+            }
+            if (!AfxPreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            if (pred())
+                return true;
+        }
+        KvFreeTempObjects();
+        if (pred())
+            return true;
+        ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)std::min<ULONGLONG>(deadline - now, 50), QS_ALLINPUT);
+    }
+}
+
+void PumpFor(DWORD dwMs)
+{
+    PumpUntil([] { return false; }, dwMs);
+}
+
+CTestHost::CTestHost()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = L"KvServicesTestHost";
+    ::RegisterClassW(&wc);
+    m_hWnd = ::CreateWindowExW(0, wc.lpszClassName, L"Kestavon_Win", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                               1020, 730, nullptr, nullptr, wc.hInstance, nullptr);
+    ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
+    GetCommonData()->m_hMainWnd = m_hWnd;
+}
+
+CTestHost::~CTestHost()
+{
+    GetCommonData()->m_hMainWnd = nullptr;
+    ::DestroyWindow(m_hWnd);
+}
+
+int CTestHost::Count(UINT nMsg) const
+{
+    int n = 0;
+    for (const MSG& m : m_posted)
+        n += m.message == nMsg;
+    return n;
+}
+
+LRESULT CALLBACK CTestHost::Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    CTestHost* pThis = (CTestHost*)::GetWindowLongPtrW(hWnd, GWLP_USERDATA);
+    if (pThis && (nMsg == WM_SHOW_LOADING || nMsg == WM_SESSION_EXPIRED || nMsg == WM_INSURANCE_PAID ||
+                  nMsg == WM_INSURANCE_SWITCH_PAGE))
+    {
+        MSG m = {hWnd, nMsg, wParam, lParam};
+        pThis->m_posted.push_back(m);
+        return 0;
+    }
+    return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+}
+
+CBoxScript::CBoxScript()
+{
+    g_pScript = this;
+    KvSetMessageBoxHook(ScriptedBox);
+}
+
+CBoxScript::~CBoxScript()
+{
+    KvSetMessageBoxHook(nullptr);
+    g_pScript = nullptr;
+}
+
+bool CBoxScript::Saw(const wchar_t* pszText) const
+{
+    for (const ShownBox& b : m_shown)
+        if (b.strText == pszText)
+            return true;
+    return false;
+}
+
+CWhileModal::CWhileModal(std::function<void()> fn) : m_fn(std::move(fn))
+{
+    g_modalActions.push_back(this);
+    m_nTimer = ::SetTimer(nullptr, 0, 50, ModalTimerProc);
+}
+
+CWhileModal::~CWhileModal()
+{
+    ::KillTimer(nullptr, m_nTimer);
+    for (size_t i = 0; i < g_modalActions.size(); i++)
+        if (g_modalActions[i] == this)
+            g_modalActions.erase(g_modalActions.begin() + i--);
+}
+
+HWND FindShownWindow(const wchar_t* pszTitle)
+{
+    struct Find
+    {
+        const wchar_t* psz;
+        HWND h;
+    } find = {pszTitle, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            Find* p = (Find*)l;
+            wchar_t sz[256] = L"";
+            ::GetWindowTextW(h, sz, 256);
+            if (::IsWindowVisible(h) && wcscmp(sz, p->psz) == 0)
+            {
+                p->h = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&find);
+    return find.h;
+}
+
+void ClickButton(HWND hButton)
+{
+    ::PostMessageW(hButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    ::PostMessageW(hButton, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    PumpFor(30);
+}
+
+void TypeText(HWND hEdit, const wchar_t* pszText)
+{
+    ::SetFocus(hEdit);
+    for (const wchar_t* p = pszText; *p; p++)
+        ::PostMessageW(hEdit, WM_CHAR, (WPARAM)*p, 1);
+    PumpFor(30);
+}
+
+void PressKey(HWND hWnd, UINT vk)
+{
+    ::SetFocus(hWnd);
+    ::PostMessageW(hWnd, WM_KEYDOWN, vk, 1);
+    ::PostMessageW(hWnd, WM_KEYUP, vk, 0xC0000001);
+    PumpFor(30);
+}
+
+void ChooseListEntry(HWND hCombo, int nIndex)
+{
+    ::SendMessageW(hCombo, CB_SETCURSEL, nIndex, 0);
+    ::SendMessageW(::GetParent(hCombo), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hCombo), CBN_SELCHANGE),
+                   (LPARAM)hCombo);
+    PumpFor(10);
+}
+
+CString WindowText(HWND hWnd)
+{
+    wchar_t sz[1024] = L"";
+    ::GetWindowTextW(hWnd, sz, 1024);
+    return sz;
+}
+
+Json::Value Control(const wchar_t* pszVerb, const wchar_t* pszName, const Json::Value& body)
+{
+    std::string reply;
+    Json::StreamWriterBuilder w;
+    std::string text = body.isNull() ? "{}" : Json::writeString(w, body);
+    CFakePlatform::Raw(pszVerb, CString(L"/__control/") + pszName, text, reply);
+    return ParseJson(reply);
+}
+
+std::vector<Json::Value> RequestsTo(const char* pszMethod, const char* pszPath)
+{
+    std::vector<Json::Value> out;
+    Json::Value all = CFakePlatform::Requests();
+    for (const Json::Value& r : all)
+        if (r["method"].asString() == pszMethod && r["path"].asString() == pszPath)
+            out.push_back(r);
+    return out;
+}
+
+CShot::CShot(HWND hWnd)
+{
+    ::UpdateWindow(hWnd);
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    m_nWidth = rc.right - rc.left;
+    m_nHeight = rc.bottom - rc.top;
+    if (m_nWidth <= 0 || m_nHeight <= 0)
+        return;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = m_nWidth;
+    bi.bmiHeader.biHeight = -m_nHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hDib = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = ::SelectObject(hMem, hDib);
+    HDC hWindowDC = ::GetWindowDC(hWnd);
+    ::BitBlt(hMem, 0, 0, m_nWidth, m_nHeight, hWindowDC, 0, 0, SRCCOPY);
+    ::ReleaseDC(hWnd, hWindowDC);
+    ::GdiFlush();
+    m_pixels.assign((const DWORD*)pBits, (const DWORD*)pBits + m_nWidth * m_nHeight);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hDib);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+}
+
+DWORD CShot::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return 0xdeadbeef;
+    return m_pixels[y * m_nWidth + x] & 0x00ffffff;
+}
+
+void ServicesUi::SetUp()
+{
+    ASSERT_TRUE(CFakePlatform::Reset());
+    Control(L"POST", L"insurance");
+    Control(L"POST", L"lines");
+    SetHttpTimeoutForTest(0);
+    m_pHost = new CTestHost;
+    m_pBoxes = new CBoxScript;
+}
+
+void ServicesUi::TearDown()
+{
+    PumpFor(20);
+    delete m_pBoxes;
+    delete m_pHost;
+    SetHttpTimeoutForTest(0);
+}
