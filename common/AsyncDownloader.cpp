@@ -87,8 +87,6 @@ void CAsyncDownloader::Start(const CString& strUrl, const CString& strLocalPath,
     {
         CSingleLock lock(&m_pState->m_csOwner);
         m_pState->m_hNotifyWnd = m_hNotifyWnd;
-        if (m_bDiscardLateFiles)
-            m_pState->m_bRemoveLate = true;
     }
     ThreadJobInfo* pJob = new ThreadJobInfo;
     m_pState->AddRef();

@@ -8,9 +8,7 @@
 // The threads share a reference-counted state with the downloader: the
 // download lock (one download of a downloader at a time), the owner window
 // and an alive flag. A downloader destroyed while a thread runs lets that
-// thread finish its download; the thread then posts nothing, and with
-// m_bDiscardLateFiles set it deletes the file it brought (nobody will show
-// or remove it any more).
+// thread finish its download; the thread then posts nothing.
 #pragma once
 
 #include "mfc/Afx.h"
@@ -42,7 +40,6 @@ public:
 
 public:
     HWND m_hNotifyWnd; // set by the owner before its first request
-    int m_bDiscardLateFiles = 0; // set by the owner before Start
 
 private:
     class CState;

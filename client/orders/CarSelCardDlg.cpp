@@ -26,7 +26,7 @@ CCarSelCardDlg::CCarSelCardDlg(UINT nIDTemplate) : CBaseDialog(nIDTemplate, null
     m_bShowTitleBar = 0;
     m_pDownloader = new CAsyncDownloader;
     // a download that ends after the card is gone removes its own file
-    m_pDownloader->m_bDiscardLateFiles = 1;
+    m_pDownloader->RemoveLateFiles();
 }
 
 CCarSelCardDlg::~CCarSelCardDlg()

@@ -1,4 +1,5 @@
 #include "client/orders/OrderBidsDlg.h"
+#include "client/orders/ReleaseOrderDlg.h"
 
 #include "client/orders/ComplaintDlg.h"
 #include "client/orders/OrderText.h"

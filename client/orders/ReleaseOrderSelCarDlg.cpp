@@ -162,6 +162,10 @@ HBRUSH CReleaseOrderSelCarDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         }
         pDC->SetTextColor(clr);
         pDC->SetBkMode(TRANSPARENT);
+        // the radio buttons and labels stand on the picker's grey, not on white
+        if (!m_brushBack.m_hObject)
+            m_brushBack.CreateSolidBrush(RGB(0xf3, 0xf3, 0xf3));
+        return (HBRUSH)m_brushBack.m_hObject;
     }
     return hbr;
 }

@@ -20,6 +20,7 @@ public:
     void SelectSource(int nSource);
 
     CRect m_rcSource[3]; // picture rectangles of sources 0, 1, 2 (client coordinates)
+    CBrush m_brushBack; // behind the radio buttons and labels, made once
     int m_nSource = 0;
 
 protected:

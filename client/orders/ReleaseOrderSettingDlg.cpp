@@ -394,7 +394,11 @@ void CReleaseOrderSettingDlg::LayoutTruckOrder()
     {
         CRect rcPicker;
         m_pCarSourcePicker->GetWindowRect(&rcPicker);
-        m_pCarSourcePicker->MoveWindow(37, m_rcCarSourceBox.top + 5, rcPicker.Width(), rcPicker.Height());
+        // kept above the box's horizontal line, which it would otherwise cover
+        const int nPickerTop = m_rcCarSourceBox.top + 5;
+        const int nRoom = m_rcCarSourceBox.bottom - 30 - nPickerTop;
+        m_pCarSourcePicker->MoveWindow(37, nPickerTop, rcPicker.Width(),
+                                       rcPicker.Height() < nRoom ? rcPicker.Height() : nRoom);
     }
     const CRect rcSubmit = ChildRect(this, IDC_ROS_SUBMIT);
     m_btnSubmit.MoveWindow(m_rcCarSourceBox.right - 15 - rcSubmit.Width(), m_rcCarSourceBox.top + 40,

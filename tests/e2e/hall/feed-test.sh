@@ -7,9 +7,6 @@
 . "$KV_SOURCE_DIR/tests/e2e/shell/signin.sh"
 e2e_begin
 
-# Pixels of a snap that have the colour "rrggbb".
-count_colour() { convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" \
-    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null; }
 data_of() { e2e_requests "$1" | node -e '
     let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => {
         for (const l of s.split("\n")) if (l.trim()) console.log(JSON.stringify(JSON.parse(l).data)); });'; }
@@ -34,22 +31,20 @@ check "hall: the loading pop-up was hidden again" "0" "$(probe count ids=1103)"
 
 # New orders: at the top, in the highlight colour, for seven seconds.
 e2e_snap hall-before "$main" >/dev/null
-check "hall: no row is highlighted before new orders" "0" "$(count_colour "$E2E_SHOTS/hall-before.png" f4ffcf)"
+check "hall: no row is highlighted before new orders" "0" "$(e2e_count_colour "$E2E_SHOTS/hall-before.png" f4ffcf)"
 newest=$(node -e '
     const r = require("http").request(process.argv[1], { method: "POST" }, (res) => {
         let s = ""; res.on("data", (d) => s += d).on("end", () => console.log(JSON.parse(s).newest)); });
     r.end(process.argv[2]);' "${KV_TEST_BASE}__control/hall/orders" '{"count":3,"from_no":120000,"order_status":1}')
 for i in $(seq 1 50); do
     e2e_snap hall-main "$main" >/dev/null
-    n=$(count_colour "$E2E_SHOTS/hall-main.png" f4ffcf)
+    n=$(e2e_count_colour "$E2E_SHOTS/hall-main.png" f4ffcf)
     [ "${n:-0}" -gt 1000 ] && break
     sleep 0.2
 done
 check_match "hall: three new rows are highlighted" "^[0-9]{4,}$" "$n"
 # Where the highlighted rows begin in the window (the first row of the feed).
-band=$(convert "$E2E_SHOTS/hall-main.png" -fill black +opaque "#f4ffcf" -fill white -opaque "#f4ffcf" -trim \
-    -format "%X %Y %h" info: 2>/dev/null | tr -d '+')
-read -r band_x band_y band_h <<<"$band"
+read -r band_x band_y _ band_h < <(e2e_colour_box "$E2E_SHOTS/hall-main.png" f4ffcf)
 check_match "hall: the highlight is three rows of 35 pixels" "^10[3-5]$" "$band_h"
 poll=$(data_of /order/search | grep '"from_no":120000,' | grep '"need_after":1' | tail -n 1)
 check_match "hall: polls ask for orders newer than the newest held" '"before_order_id":[1-9][0-9]*' "$poll"
@@ -57,7 +52,7 @@ status=$(data_of /order/truckorders/status | tail -n 1)
 check_match "hall: the state poll lists the open orders" '"order_ids":"([0-9]+,)+"' "$status"
 sleep 8
 e2e_snap hall-after "$main" >/dev/null
-check "hall: the highlight ends" "0" "$(count_colour "$E2E_SHOTS/hall-after.png" f4ffcf)"
+check "hall: the highlight ends" "0" "$(e2e_count_colour "$E2E_SHOTS/hall-after.png" f4ffcf)"
 
 # The card of the newest order: a double click on the first row of the feed.
 read -r mx my mw mh < <(probe rect "$main")

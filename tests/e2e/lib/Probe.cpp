@@ -283,8 +283,10 @@ bool Expired(DWORD dwEnd)
     return (LONG)(::GetTickCount() - dwEnd) >= 0;
 }
 
+// What find and findtext look for below a window, at any depth.
 struct CDescendantSearch
 {
+    int nId = 0;
     std::wstring strText;
     HWND hFound = nullptr;
 };
@@ -296,6 +298,17 @@ BOOL CALLBACK FindDescendantText(HWND hWnd, LPARAM lParam)
         return TRUE;
     p->hFound = hWnd;
     return FALSE;
+}
+
+BOOL CALLBACK FindDescendant(HWND hWnd, LPARAM lParam)
+{
+    CDescendantSearch* pSearch = (CDescendantSearch*)lParam;
+    if (::GetDlgCtrlID(hWnd) == pSearch->nId && ::IsWindowVisible(hWnd))
+    {
+        pSearch->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CALLBACK ListChild(HWND hWnd, LPARAM lParam)
@@ -477,28 +490,21 @@ int wmain(int argc, wchar_t** argv)
         Print(TextOf(hWnd));
     else if (strCmd == L"children")
         ::EnumChildWindows(hWnd, ListChild, (LPARAM)hWnd);
-    else if (strCmd == L"parent")
-        Print(HandleText(::GetParent(hWnd)));
     else if (strCmd == L"find" && argc >= 4)
     {
-        struct Find
-        {
-            int nId;
-            HWND hFound;
-        } find = {nId, nullptr};
-        ::EnumChildWindows(
-            hWnd,
-            [](HWND h, LPARAM l) -> BOOL {
-                Find* p = (Find*)l;
-                if (::GetDlgCtrlID(h) != p->nId || !::IsWindowVisible(h))
-                    return TRUE;
-                p->hFound = h;
-                return FALSE;
-            },
-            (LPARAM)&find);
-        if (!find.hFound)
+        CDescendantSearch search;
+        search.nId = nId;
+        ::EnumChildWindows(hWnd, FindDescendant, (LPARAM)&search);
+        if (!search.hFound)
             return 1;
-        Print(HandleText(find.hFound));
+        Print(HandleText(search.hFound));
+    }
+    else if (strCmd == L"parent")
+    {
+        HWND hParent = ::GetParent(hWnd);
+        if (!hParent)
+            return 1;
+        Print(HandleText(hParent));
     }
     else if (strCmd == L"findtext" && argc >= 4)
     {

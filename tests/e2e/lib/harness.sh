@@ -242,6 +242,16 @@ e2e_snap() {   # name hwnd...
     echo "$E2E_SHOTS/$name.png"
 }
 
+# Pixels of a picture that have the colour "rrggbb", and the box "x y w h"
+# round them.
+e2e_count_colour() {   # png rrggbb
+    convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+e2e_colour_box() {   # png rrggbb
+    convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -trim -format "%X %Y %w %h" info: 2>/dev/null |
+        tr -d '+'
+}
+
 e2e_end() {
     echo "$e2e_passes passed, $e2e_fails failed"
     [ "$e2e_fails" -eq 0 ]

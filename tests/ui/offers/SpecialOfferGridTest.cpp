@@ -302,10 +302,19 @@ TEST_F(OfferGrid, AFilterChangeStartsOverWithinASecond)
     to.GetTail().code = GUANGZHOU;
     EXPECT_TRUE(m_pGrid->SetFilter(0, TRUE, 2, to));
     EXPECT_FALSE(m_pGrid->SetFilter(0, TRUE, 2, to)) << "the same first destination is no change";
+    // a poll already on its way may still arrive with the old filter: the
+    // start-over is the first request that carries the new one
     const size_t nAsked = FeedRequests().size();
-    ASSERT_TRUE(PollUntil([&] { return FeedRequests().size() > nAsked; }, 2500)) << "the sleep is cut short";
+    auto startOver = [&] {
+        const std::vector<Json::Value> asked = FeedRequests();
+        for (size_t i = nAsked; i < asked.size(); i++)
+            if (asked[i]["data"]["to_no"] == "350000,270100")
+                return asked[i]["data"];
+        return Json::Value();
+    };
+    ASSERT_TRUE(PollUntil([&] { return startOver().isObject(); }, 2500)) << "the sleep is cut short";
     PumpFor(300);
-    const Json::Value data = FeedRequests()[nAsked]["data"];
+    const Json::Value data = startOver();
     EXPECT_EQ(data["before_offer_id"], 0);
     EXPECT_EQ(data["need_after"], 1);
     EXPECT_EQ(data["to_no"], "350000,270100");

@@ -85,10 +85,55 @@ TEST_F(Publish, CargoOrderChecksThenPublishes)
     EXPECT_EQ(d["broadcast_type"].asInt(), 1);
     EXPECT_EQ(d["msg"].asString(), u8"家具35方 急");
     EXPECT_FALSE(d.isMember("offer_id"));
-    Json::Value top = NewestFeedOrder();
+    Json::Value top = PublishedFeedOrder("cargo");
+    ASSERT_TRUE(top.isObject()) << "the published order is in the newest page";
     EXPECT_EQ(top["order_type"].asInt(), 2);
     EXPECT_EQ(top["cargo_amount"].asFloat(), 35.0f);
     EXPECT_EQ(top["to_no"].asInt(), 120600);
+}
+
+TEST_F(Publish, AFailedCargoOrderKeepsTheFormAndTheNextPressPublishesIt)
+{
+    OpenFrame();
+    Click(Item(m_pFrame, IDC_RO_CARGO_ORDER));
+    CReleaseOrderSettingDlg* f = Form(1);
+    PickArea(f, 1, {L"广东", L"广州", L"全广州"});
+    PickArea(f, 2, {L"北京", L"海淀区"});
+    Type(Item(f, IDC_ROS_AMOUNT), L"12");
+    // the cargo order shows a failed reply's text as it came
+    struct
+    {
+        const char* pszKind;
+        int nValue;
+        const wchar_t* pszBoxStart;
+        const wchar_t* pszCaption;
+    } cases[] = {
+        {"status", 500, L"下单失败，错误码500。", L"温馨提示"},
+        {"status", 400, L"{\"Message\":\"服务器繁忙，请稍后再试\"}", L"下单失败"},
+        {"status", 404, L"下单失败，错误码404。", L"温馨提示"},
+    };
+    size_t nSent = 0;
+    for (const auto& c : cases)
+    {
+        s_boxes.clear();
+        Fault(c.pszKind, "/order/cargoorders", c.nValue);
+        Click(Item(f, IDC_ROS_SUBMIT));
+        ASSERT_TRUE(PumpUntil([&] { return !s_boxes.empty(); })) << c.pszKind << c.nValue;
+        EXPECT_EQ(LastBoxText().rfind(c.pszBoxStart, 0), 0u) << c.pszKind << c.nValue;
+        EXPECT_EQ(s_boxes.back().strCaption, std::wstring(c.pszCaption)) << c.pszKind << c.nValue;
+        EXPECT_EQ(s_boxes.size(), 1u) << "one box for one press";
+        EXPECT_EQ(CountPath(Sent("/order/cargoorders"), "/order/cargoorders"), ++nSent) << "one request for one press";
+        EXPECT_TRUE(m_pFrame->IsWindowVisible());
+        EXPECT_EQ(Text(f, IDC_ROS_AMOUNT), CString(L"12")) << "nothing typed is lost";
+        EXPECT_EQ(Text(f, IDC_ROS_MESSAGE), CString(L"普货12吨"));
+    }
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"下单成功"));
+    std::vector<Json::Value> sent = Sent("/order/cargoorders");
+    EXPECT_EQ(CountPath(sent, "/order/cargoorders"), ++nSent);
+    EXPECT_EQ(sent.back()["status"].asInt(), 200);
+    EXPECT_EQ(sent.back()["data"]["cargo_amount"].asInt(), 12);
+    EXPECT_FALSE(m_pFrame->IsWindowVisible());
 }
 
 TEST_F(Publish, CargoOrderAnsweringAnOfferCarriesIt)

@@ -3,6 +3,7 @@
 
 #include "common/CommonData.h"
 #include "resources/OrdersRes.h"
+#include "client/orders/OrderBidsDlg.h"
 #include "ui/SoftKeyboardDlg.h"
 
 TEST_F(Publish, FrameOpensOnTheTruckOrder)
@@ -182,4 +183,34 @@ TEST_F(Publish, TheKeypadWritesIntoTheFocusedNumberField)
     CRect rcPad = ChildRect(pPad->m_hWnd);
     EXPECT_EQ(rcPad.left, ChildRect(Item(f, IDC_ROS_AMOUNT_LABEL)).left + 15);
     EXPECT_EQ(rcPad.top, ChildRect(Item(f, IDC_ROS_AMOUNT)).bottom + 7);
+}
+
+TEST_F(Publish, TheOrderCardOfASpecialOfferOpensTheFramePrefilled)
+{
+    COrderBidsDlg card;
+    card.m_bOrderGiven = 1;
+    card.m_order.order_id = 100001;
+    card.m_order.order_status = 1;
+    card.m_order.user_id = 20011;
+    card.m_bSpecialOffer = 1;
+    card.m_offer = SampleOffer(2);
+    card.m_bidInfo.user_type = 1;
+    int nKind = -2, bFromOffer = 0;
+    CString strAmount;
+    When([] { return FindShown<COrderBidsDlg>() != nullptr && !FindShown<CReleaseOrderDlg>(); },
+         [] { ::PostMessageW(::GetDlgItem(FindShown<COrderBidsDlg>()->m_hWnd, IDC_BIDS_GRAB), BM_CLICK, 0, 0); });
+    When([] { return FindShown<CReleaseOrderDlg>() != nullptr; },
+         [&] {
+             CReleaseOrderDlg* pFrame = FindShown<CReleaseOrderDlg>();
+             nKind = pFrame->m_nCurKind;
+             bFromOffer = pFrame->m_pForms[1]->m_bFromOffer;
+             pFrame->m_pForms[1]->GetDlgItemText(IDC_ROS_AMOUNT, strAmount);
+             ::PostMessageW(pFrame->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
+         });
+    card.DoModal();
+    EXPECT_TRUE(AllStepsDone()) << "the grab button opened the frame, and closing it closed the card";
+    EXPECT_EQ(nKind, 1);
+    EXPECT_EQ(bFromOffer, 1);
+    EXPECT_EQ(strAmount, CString(L"21.5"));
+    EXPECT_TRUE(Sent("/order/bids/bid").empty()) << "an offer is answered in the frame, not grabbed";
 }

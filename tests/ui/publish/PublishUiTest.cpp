@@ -310,8 +310,15 @@ void Publish::Fault(const char* pszKind, const char* pszPath, int nStatusOrMs, i
     ASSERT_TRUE(CFakePlatform::InjectFault(fault));
 }
 
-Json::Value Publish::NewestFeedOrder()
+Json::Value Publish::PublishedFeedOrder(const char* pszKind)
 {
+    int nId = 0;
+    const Json::Value state = ControlState();
+    for (const Json::Value& order : state["orders"])
+    {
+        if (order["kind"].asString() == pszKind)
+            nId = order["order_id"].asInt();
+    }
     Json::Value req(Json::objectValue);
     req["before_order_id"] = 0;
     req["need_after"] = 0;
@@ -323,10 +330,15 @@ Json::Value Publish::NewestFeedOrder()
     CString strHeader = GetCommonData()->MakeAuthHeader(g_session);
     strHeader = strHeader.Left(strHeader.Find(L"\r\n"));
     std::string reply;
-    if (CFakePlatform::Raw(L"POST", L"/order/search", body, reply, strHeader) != 200)
+    if (nId == 0 || CFakePlatform::Raw(L"POST", L"/order/search", body, reply, strHeader) != 200)
         return Json::Value();
-    Json::Value root = ParseJson(reply);
-    return root["items"].size() ? root["items"][0] : Json::Value();
+    const Json::Value page = ParseJson(reply);
+    for (const Json::Value& order : page["items"])
+    {
+        if (std::stoi(order["order_id"].asString()) == nId)
+            return order;
+    }
+    return Json::Value();
 }
 
 // ---- windows --------------------------------------------------------------------------------------

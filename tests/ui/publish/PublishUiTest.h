@@ -56,7 +56,10 @@ protected:
     static std::vector<Json::Value> Sent(const char* pszPathPrefix);
     static void Fault(const char* pszKind, const char* pszPath, int nStatusOrMs = 0, int nCount = 1);
     static bool WaitForSent(const char* pszPathPrefix, size_t nCount, DWORD dwMs = 8000);
-    static Json::Value NewestFeedOrder();
+    // The last order of the kind ("truck", "cargo") the service published, as
+    // the newest page of the feed shows it (null when it is not there; the
+    // live feed adds its own orders meanwhile).
+    static Json::Value PublishedFeedOrder(const char* pszKind);
     static void MakeOfficial(bool bOfficial);
 
     // ---- windows ---------------------------------------------------------------------------

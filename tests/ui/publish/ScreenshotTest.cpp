@@ -141,7 +141,7 @@ TEST_F(PublishScreens, TipsAndChoosers)
     CReleaseOrderSettingDlg* f = Form(0);
     FillRoute(f, true);
     ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"4.2米");
-    Type(Item(f, IDC_ROS_FROM_PLACE), L"物流");
+    Type(Item(f, IDC_ROS_FROM_PLACE), L"杭州"); // every place of the city
     COMBOBOXINFO info = {sizeof(info)};
     ::GetComboBoxInfo(Item(f, IDC_ROS_FROM_PLACE), &info);
     SaveScreen(L"4-input-tips", {m_pFrame->m_hWnd, info.hwndList});

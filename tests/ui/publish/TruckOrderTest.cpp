@@ -81,7 +81,8 @@ TEST_F(PublishTruck, TypedTruckOrderIsPublishedAndJoinsTheFeed)
     EXPECT_FALSE(d["is_official"].asBool());
     EXPECT_EQ(d["for_user_id"].asInt(), 0);
 
-    Json::Value top = NewestFeedOrder();
+    Json::Value top = PublishedFeedOrder("truck");
+    ASSERT_TRUE(top.isObject()) << "the published order is in the newest page";
     EXPECT_EQ(top["from_no"].asInt(), 120300);
     EXPECT_EQ(top["to_no"].asInt(), 270100);
     EXPECT_EQ(top["truck_length"].asString(), u8"9.6米");

@@ -2,6 +2,7 @@
 // search text, paging, the wheel, cards and a line's details.
 #include "ServicesUiTest.h"
 
+#include "client/orders/ReleaseOrderDlg.h"
 #include "client/services/LTLLineCardDlg.h"
 #include "client/services/LTLLineInfoDlg.h"
 #include "client/services/ModuleLTLLineDlg.h"
@@ -418,6 +419,47 @@ TEST_F(ServicesUi, LinePageInLocalModeShowsItsSampleWithoutAsking)
         EXPECT_TRUE(m_pBoxes->m_shown.empty());
     }
     pData->m_bLocalMode = 0;
+}
+
+TEST_F(ServicesUi, LinePageReleaseOrderRunsThePublishFrame)
+{
+    Control(L"POST", L"lines", Lines(3));
+    Page page(*m_pHost);
+    page.Size(3, 2);
+    ASSERT_TRUE(page.WaitSearches(1));
+    // "我要下单" runs the frame modally, on the truck order, with no parent;
+    // the frame's own close button ends it and the page goes on.
+    CReleaseOrderDlg* pSeen = nullptr;
+    int nKind = -1;
+    HWND hOwner = (HWND)1;
+    CWhileModal act([&] {
+        struct Search
+        {
+            CReleaseOrderDlg* p = nullptr;
+            static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+            {
+                CReleaseOrderDlg* p = dynamic_cast<CReleaseOrderDlg*>(CWnd::FromHandlePermanent(hWnd));
+                if (p && ::IsWindowVisible(hWnd))
+                    ((Search*)lParam)->p = p;
+                return ((Search*)lParam)->p == nullptr;
+            }
+        } search;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &Search::Each, (LPARAM)&search);
+        if (!search.p || pSeen)
+            return;
+        pSeen = search.p;
+        nKind = search.p->m_nCurKind;
+        hOwner = ::GetWindow(search.p->m_hWnd, GW_OWNER);
+        ::PostMessageW(search.p->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
+    });
+    ClickButton(page.p->m_btnRelease.m_hWnd);
+    ASSERT_TRUE(PumpUntil([&] { return pSeen != nullptr; }, 10000)) << "the publish frame showed";
+    EXPECT_EQ(nKind, 0);
+    EXPECT_EQ(hOwner, (HWND) nullptr);
+    EXPECT_TRUE(m_pBoxes->m_shown.empty());
+    for (const char* pszPath : {"/order/truckorders", "/order/cargoorders", "/specialoffer"})
+        EXPECT_TRUE(RequestsTo("POST", pszPath).empty()) << pszPath;
+    EXPECT_TRUE(::IsWindowVisible(page.p->m_hWnd));
 }
 
 TEST_F(ServicesUi, LinesQuickPagingShowsOnlyTheNewestPage)

@@ -87,7 +87,7 @@ TEST_F(CPublishServiceTest, APictureThatArrivesAfterItsCardIsRemoved)
     const CString strPath = m_strDir + L"PhotoTmp\\late.jpg";
     {
         CAsyncDownloader downloader;
-        downloader.m_bDiscardLateFiles = 1;
+        downloader.RemoveLateFiles();
         downloader.Start(CFakePlatform::Base() + L"truckpic/driver_30001.png", strPath, 0);
     } // the card is gone while the download waits
     ASSERT_TRUE(WaitForDownloads(10000));
