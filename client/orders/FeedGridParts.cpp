@@ -104,6 +104,34 @@ bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD d
     return !bClosing;
 }
 
+void CloseEndedWorkers(std::vector<HANDLE>& handles)
+{
+    size_t nKept = 0;
+    for (HANDLE hThread : handles)
+    {
+        if (::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0)
+            ::CloseHandle(hThread);
+        else
+            handles[nKept++] = hThread;
+    }
+    handles.resize(nKept);
+}
+
+bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs)
+{
+    bool bAllEnded = true;
+    DWORD dwStart = ::GetTickCount();
+    for (HANDLE hThread : handles)
+    {
+        DWORD dwSpent = ::GetTickCount() - dwStart;
+        if (::WaitForSingleObject(hThread, dwSpent < dwMs ? dwMs - dwSpent : 0) != WAIT_OBJECT_0)
+            bAllEnded = false;
+        ::CloseHandle(hThread);
+    }
+    handles.clear();
+    return bAllEnded;
+}
+
 void ReportFeedBatch(HWND hFeed, HWND hNotifyWnd, int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId,
                      int& nOldestId)
 {

@@ -8,6 +8,7 @@
 #include "ui/grid/KVGridCtrlEx.h"
 
 #include <atomic>
+#include <vector>
 
 // The order grids' switches: virtual mode through the order cell, list mode
 // with whole-row single selection, nothing editable, sortable or sizable,
@@ -36,6 +37,13 @@ HWND FeedMainWindow();
 // Waits up to dwMs on a feed's wake event; false when the feed is closing.
 // A wake for a filter change is used once; a closing feed keeps it set.
 bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD dwMs);
+// A worker that has done its last work keeps running for a moment (it
+// leaves its locks and returns); its handle waits in a list until then, so
+// the UI thread never waits on it. Closes the handles of those already ended.
+void CloseEndedWorkers(std::vector<HANDLE>& handles);
+// The dialog's end: waits up to dwMs in all for the handles given, closes
+// them and empties the list; false when some worker did not end in time.
+bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs);
 // A batch of nCount records read by a feed cycle: moves the newest and
 // oldest ids, then posts WM_FEED_ROWS_READY (polling flag, rows to highlight:
 // none on a first load or for older rows) to the feed and WM_GRID_SCROLLED

@@ -49,7 +49,7 @@ CGridDataDlg::CGridDataDlg()
       m_nFromNo(DEFAULT_DEPARTURE), m_bResetPending(0), m_hFeedThread(nullptr), m_bLoadingOlder(0),
       m_hNotifyWnd(nullptr), m_bSearchTab(0), m_nMaxOrders(1000), m_nHighlightRows(0), m_bStopFeed(0),
       m_hOlderThread(nullptr), m_hWakeEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_bClosing(0),
-      m_bPollingRunning(0)
+      m_bPollingRunning(0), m_bOlderRunning(0)
 {
 }
 
@@ -69,24 +69,23 @@ CGridDataDlg::~CGridDataDlg()
 void CGridDataDlg::StopWorkers()
 {
     m_bClosing = 1;
+    std::vector<HANDLE> handles;
     {
         CSingleLock lock(&m_csWorker);
         m_bStopFeed = 1;
+        handles.swap(m_endedWorkers);
+        if (m_hFeedThread)
+            handles.push_back(m_hFeedThread);
+        if (m_hOlderThread)
+            handles.push_back(m_hOlderThread);
+        m_hFeedThread = nullptr;
+        m_hOlderThread = nullptr;
     }
     if (m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);
-    HANDLE handles[2];
-    int n = 0;
-    if (m_hFeedThread)
-        handles[n++] = m_hFeedThread;
-    if (m_hOlderThread)
-        handles[n++] = m_hOlderThread;
-    if (n > 0 && ::WaitForMultipleObjects((DWORD)n, handles, TRUE, WORKER_JOIN_MS) == WAIT_TIMEOUT)
+    // Outside the lock: a worker takes it on its way out.
+    if (!JoinFeedWorkers(handles, WORKER_JOIN_MS))
         LogFeedLine(L"信息大厅数据线程未能按时结束");
-    for (int i = 0; i < n; ++i)
-        ::CloseHandle(handles[i]);
-    m_hFeedThread = nullptr;
-    m_hOlderThread = nullptr;
 }
 
 void CGridDataDlg::OnDestroy()
@@ -160,23 +159,20 @@ void CGridDataDlg::StartFeed(int bPolling)
         }
     }
     CSingleLock lock(&m_csWorker);
-    if (bPolling)
+    if (m_bClosing)
+        return;
+    CloseEndedWorkers(m_endedWorkers);
+    // A load of older rows under way clears m_bLoadingOlder as it ends.
+    int& bRunning = bPolling ? m_bPollingRunning : m_bOlderRunning;
+    if (bRunning)
+        return;
+    HANDLE& hSlot = bPolling ? m_hFeedThread : m_hOlderThread;
+    if (hSlot)
     {
-        if (m_bPollingRunning)
-            return;
-        if (m_hFeedThread)
-        {
-            // The last polling worker has decided to end; it is leaving now.
-            ::WaitForSingleObject(m_hFeedThread, WORKER_JOIN_MS);
-            ::CloseHandle(m_hFeedThread);
-            m_hFeedThread = nullptr;
-        }
-    }
-    else if (m_hOlderThread)
-    {
-        ::WaitForSingleObject(m_hOlderThread, WORKER_JOIN_MS);
-        ::CloseHandle(m_hOlderThread);
-        m_hOlderThread = nullptr;
+        // The last worker of this kind has marked itself ended and is
+        // leaving; the dialog's end joins it.
+        m_endedWorkers.push_back(hSlot);
+        hSlot = nullptr;
     }
     ThreadJobInfo* pJob = new ThreadJobInfo;
     pJob->pOwner = this;
@@ -189,13 +185,8 @@ void CGridDataDlg::StartFeed(int bPolling)
             m_bLoadingOlder = 0;
         return;
     }
-    if (bPolling)
-    {
-        m_bPollingRunning = 1;
-        m_hFeedThread = hThread;
-    }
-    else
-        m_hOlderThread = hThread;
+    bRunning = 1;
+    hSlot = hThread;
 }
 
 void CGridDataDlg::ResumeFeed()
@@ -555,13 +546,23 @@ DWORD WINAPI CGridDataDlg::FeedThreadProc(LPVOID pParam)
     catch (...)
     {
         KvReportException(L"CGridDataDlg::FeedThreadProc", "unknown");
-    }
-    if (pThis && bPolling)
-    {
-        CSingleLock lock(&pThis->m_csWorker);
-        pThis->m_bPollingRunning = 0;
+        // RunFeed marks the worker ended as its last step; it did not get there.
+        if (pThis)
+            pThis->MarkWorkerEnded(bPolling);
     }
     return 0;
+}
+
+void CGridDataDlg::MarkWorkerEnded(int bPolling)
+{
+    CSingleLock lock(&m_csWorker);
+    if (bPolling)
+        m_bPollingRunning = 0;
+    else
+    {
+        m_bOlderRunning = 0;
+        m_bLoadingOlder = 0;
+    }
 }
 
 bool CGridDataDlg::Nap(DWORD dwMs)
@@ -686,8 +687,8 @@ void CGridDataDlg::RunFeed(int bPolling)
         }
         bQuiet = 1;
     }
-    if (!bPolling)
-        m_bLoadingOlder = 0;
+    // The worker's last use of the dialog.
+    MarkWorkerEnded(bPolling);
 }
 
 bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nNewest, int& nOldest, int& nCount)

@@ -58,26 +58,25 @@ void CGridDataSpecialOfferDlg::StartFeed(BOOL bPolling)
         m_bLoadingOlder = 0;
         return;
     }
-    HANDLE hEnded = nullptr;
+    CSingleLock lock(&m_csWorker);
+    if (m_bClosing)
+        return;
+    CloseEndedWorkers(m_endedWorkers);
+    // A load of older offers under way clears m_bLoadingOlder as it ends.
+    int& bRunning = bPolling ? m_bPollingRunning : m_bOlderRunning;
+    if (bRunning)
+        return;
+    HANDLE& hSlot = bPolling ? m_hFeedThread : m_hOlderThread;
+    if (hSlot)
     {
-        CSingleLock lock(&m_csWorker);
-        if (bPolling && m_bPollingRunning)
-            return;
-        HANDLE& hThread = bPolling ? m_hFeedThread : m_hOlderThread;
-        hEnded = hThread;
-        hThread = nullptr;
-    }
-    if (hEnded)
-    {
-        // the previous worker of this kind has finished or is finishing now
-        // (waited for outside the lock, which it takes on its way out)
-        ::WaitForSingleObject(hEnded, WORKER_JOIN_MS);
-        ::CloseHandle(hEnded);
+        // the last worker of this kind has marked itself ended and is
+        // leaving; the dialog's end joins it
+        m_endedWorkers.push_back(hSlot);
+        hSlot = nullptr;
     }
     ThreadJobInfo* pJob = new ThreadJobInfo;
     pJob->pOwner = this;
     pJob->nParam = bPolling ? 1 : 0;
-    CSingleLock lock(&m_csWorker);
     HANDLE hThread = ::CreateThread(nullptr, 0, FeedThreadProc, pJob, 0, nullptr);
     if (!hThread)
     {
@@ -86,13 +85,8 @@ void CGridDataSpecialOfferDlg::StartFeed(BOOL bPolling)
             m_bLoadingOlder = 0;
         return;
     }
-    if (bPolling)
-    {
-        m_hFeedThread = hThread;
-        m_bPollingRunning = 1;
-    }
-    else
-        m_hOlderThread = hThread;
+    bRunning = 1;
+    hSlot = hThread;
 }
 
 bool CGridDataSpecialOfferDlg::IsPolling()
@@ -107,22 +101,20 @@ void CGridDataSpecialOfferDlg::StopWorkers()
     m_bStopFeed = 1;
     if (m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);
-    HANDLE handles[2];
-    DWORD n = 0;
+    std::vector<HANDLE> handles;
     {
         CSingleLock lock(&m_csWorker);
+        handles.swap(m_endedWorkers);
         if (m_hFeedThread)
-            handles[n++] = m_hFeedThread;
+            handles.push_back(m_hFeedThread);
         if (m_hOlderThread)
-            handles[n++] = m_hOlderThread;
+            handles.push_back(m_hOlderThread);
         m_hFeedThread = nullptr;
         m_hOlderThread = nullptr;
     }
     // outside the lock: a worker takes it on its way out
-    if (n > 0 && ::WaitForMultipleObjects(n, handles, TRUE, WORKER_JOIN_MS) == WAIT_TIMEOUT)
+    if (!JoinFeedWorkers(handles, WORKER_JOIN_MS))
         LogFeedLine(g_strLogJoinLate);
-    for (DWORD i = 0; i < n; ++i)
-        ::CloseHandle(handles[i]);
 }
 
 DWORD WINAPI CGridDataSpecialOfferDlg::FeedThreadProc(LPVOID pParam)
@@ -141,13 +133,15 @@ DWORD WINAPI CGridDataSpecialOfferDlg::FeedThreadProc(LPVOID pParam)
     {
         KvReportException(L"CGridDataSpecialOfferDlg::FeedThreadProc", "unknown");
     }
+    // the worker's last use of the dialog
+    CSingleLock lock(&pThis->m_csWorker);
     if (bPolling)
-    {
-        CSingleLock lock(&pThis->m_csWorker);
         pThis->m_bPollingRunning = 0;
-    }
     else
+    {
+        pThis->m_bOlderRunning = 0;
         pThis->m_bLoadingOlder = 0;
+    }
     return 0;
 }
 
