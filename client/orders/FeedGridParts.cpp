@@ -104,6 +104,12 @@ bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD d
     return !bClosing;
 }
 
+CCriticalSection& FeedParseLock()
+{
+    static CCriticalSection s_csParse;
+    return s_csParse;
+}
+
 void CloseEndedWorkers(std::vector<HANDLE>& handles)
 {
     size_t nKept = 0;

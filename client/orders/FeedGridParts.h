@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mfc/AfxWin.h"
+#include "mfc/SyncObjects.h"
 #include "ui/grid/KVGridCtrlEx.h"
 
 #include <atomic>
@@ -37,6 +38,12 @@ HWND FeedMainWindow();
 // Waits up to dwMs on a feed's wake event; false when the feed is closing.
 // A wake for a filter change is used once; a closing feed keeps it set.
 bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD dwMs);
+// Held by a feed worker from its reply's text to the records in its list.
+// A page of 1000 orders parses into a document tree of several MiB; the
+// six feeds of the hall load their first pages together, and freed heap
+// blocks stay in the working set, so one tree at a time is built and the
+// next reuses its memory.
+CCriticalSection& FeedParseLock();
 // A worker that has done its last work keeps running for a moment (it
 // leaves its locks and returns); its handle waits in a list until then, so
 // the UI thread never waits on it. Closes the handles of those already ended.

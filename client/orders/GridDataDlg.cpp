@@ -694,10 +694,16 @@ void CGridDataDlg::RunFeed(int bPolling)
 bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nNewest, int& nOldest, int& nCount)
 {
     nCount = 0;
-    Json::Value root;
+    CSingleLock parseLock(&FeedParseLock());
     CList<OrderInfo> batch;
     int nReplyCount = 0;
-    if (!ParseJsonReply(strReply, root) || !ReadOrderList(root, batch, &nReplyCount))
+    bool bRead;
+    {
+        // The tree goes before the records are spliced in.
+        Json::Value root;
+        bRead = ParseJsonReply(strReply, root) && ReadOrderList(root, batch, &nReplyCount);
+    }
+    if (!bRead)
     {
         LogFeedLine(g_strLogParseFailed);
         return false;

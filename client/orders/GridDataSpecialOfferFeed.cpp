@@ -256,6 +256,7 @@ BOOL CGridDataSpecialOfferDlg::ParseFeedReply(const CString& strReply, int& nFir
                                               BOOL bPolling)
 {
     nCount = 0;
+    CSingleLock parseLock(&FeedParseLock());
     Json::Value root;
     int nReplyCount = 0; // read, not used
     if (!ParseJsonReply(strReply, root) || !root.isObject() || !JsonGetInt(root, "count", nReplyCount))
