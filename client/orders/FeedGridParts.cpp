@@ -3,6 +3,7 @@
 #include "client/orders/KVGridCellEx.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
+#include "common/ThreadJobInfo.h"
 
 void ApplyOrderGridSwitches(CKVGridCtrlEx& grid, int nColumns, int nGridLines)
 {
@@ -121,6 +122,31 @@ void CloseEndedWorkers(std::vector<HANDLE>& handles)
             handles[nKept++] = hThread;
     }
     handles.resize(nKept);
+}
+
+int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hThread,
+                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam)
+{
+    CloseEndedWorkers(endedWorkers);
+    if (bRunning)
+        return 0;
+    if (hThread)
+    {
+        endedWorkers.push_back(hThread);
+        hThread = nullptr;
+    }
+    ThreadJobInfo* pJob = new ThreadJobInfo;
+    pJob->pOwner = pOwner;
+    pJob->nParam = nParam;
+    HANDLE hNew = ::CreateThread(nullptr, 0, pProc, pJob, 0, nullptr);
+    if (!hNew)
+    {
+        pJob->Delete();
+        return -1;
+    }
+    bRunning = 1;
+    hThread = hNew;
+    return 1;
 }
 
 bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs)

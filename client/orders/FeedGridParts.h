@@ -48,6 +48,13 @@ CCriticalSection& FeedParseLock();
 // leaves its locks and returns); its handle waits in a list until then, so
 // the UI thread never waits on it. Closes the handles of those already ended.
 void CloseEndedWorkers(std::vector<HANDLE>& handles);
+// The start of a feed worker of one kind, under the feed's worker lock:
+// closes ended workers' handles; starts none while bRunning is set (0);
+// moves the handle of the last worker of this kind, which has marked itself
+// ended and is leaving, to the ended list; runs pProc with a ThreadJobInfo
+// of pOwner and nParam (1: bRunning set, hThread its handle; -1: no thread).
+int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hThread,
+                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam);
 // The dialog's end: waits up to dwMs in all for the handles given, closes
 // them and empties the list; false when some worker did not end in time.
 bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs);

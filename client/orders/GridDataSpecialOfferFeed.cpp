@@ -61,32 +61,12 @@ void CGridDataSpecialOfferDlg::StartFeed(BOOL bPolling)
     CSingleLock lock(&m_csWorker);
     if (m_bClosing)
         return;
-    CloseEndedWorkers(m_endedWorkers);
-    // A load of older offers under way clears m_bLoadingOlder as it ends.
+    // A load of older offers under way clears m_bLoadingOlder as it ends; the
+    // dialog's end joins an ending worker.
     int& bRunning = bPolling ? m_bPollingRunning : m_bOlderRunning;
-    if (bRunning)
-        return;
-    HANDLE& hSlot = bPolling ? m_hFeedThread : m_hOlderThread;
-    if (hSlot)
-    {
-        // the last worker of this kind has marked itself ended and is
-        // leaving; the dialog's end joins it
-        m_endedWorkers.push_back(hSlot);
-        hSlot = nullptr;
-    }
-    ThreadJobInfo* pJob = new ThreadJobInfo;
-    pJob->pOwner = this;
-    pJob->nParam = bPolling ? 1 : 0;
-    HANDLE hThread = ::CreateThread(nullptr, 0, FeedThreadProc, pJob, 0, nullptr);
-    if (!hThread)
-    {
-        pJob->Delete();
-        if (!bPolling)
-            m_bLoadingOlder = 0;
-        return;
-    }
-    bRunning = 1;
-    hSlot = hThread;
+    HANDLE& hThread = bPolling ? m_hFeedThread : m_hOlderThread;
+    if (StartFeedWorker(m_endedWorkers, bRunning, hThread, FeedThreadProc, this, bPolling ? 1 : 0) < 0 && !bPolling)
+        m_bLoadingOlder = 0;
 }
 
 bool CGridDataSpecialOfferDlg::IsPolling()
