@@ -149,6 +149,19 @@ int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hT
     return 1;
 }
 
+std::vector<HANDLE> TakeFeedWorkers(std::vector<HANDLE>& endedWorkers, HANDLE& hFeedThread, HANDLE& hOlderThread)
+{
+    std::vector<HANDLE> handles;
+    handles.swap(endedWorkers);
+    for (HANDLE* pSlot : {&hFeedThread, &hOlderThread})
+    {
+        if (*pSlot)
+            handles.push_back(*pSlot);
+        *pSlot = nullptr;
+    }
+    return handles;
+}
+
 bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs)
 {
     bool bAllEnded = true;

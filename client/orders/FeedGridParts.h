@@ -55,6 +55,10 @@ void CloseEndedWorkers(std::vector<HANDLE>& handles);
 // of pOwner and nParam (1: bRunning set, hThread its handle; -1: no thread).
 int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hThread,
                     LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam);
+// The dialog's end, under the worker lock: the ended workers' handles and
+// the two workers' own, the slots emptied (joined with JoinFeedWorkers
+// outside the lock).
+std::vector<HANDLE> TakeFeedWorkers(std::vector<HANDLE>& endedWorkers, HANDLE& hFeedThread, HANDLE& hOlderThread);
 // The dialog's end: waits up to dwMs in all for the handles given, closes
 // them and empties the list; false when some worker did not end in time.
 bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs);

@@ -73,13 +73,7 @@ void CGridDataDlg::StopWorkers()
     {
         CSingleLock lock(&m_csWorker);
         m_bStopFeed = 1;
-        handles.swap(m_endedWorkers);
-        if (m_hFeedThread)
-            handles.push_back(m_hFeedThread);
-        if (m_hOlderThread)
-            handles.push_back(m_hOlderThread);
-        m_hFeedThread = nullptr;
-        m_hOlderThread = nullptr;
+        handles = TakeFeedWorkers(m_endedWorkers, m_hFeedThread, m_hOlderThread);
     }
     if (m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);

@@ -84,13 +84,7 @@ void CGridDataSpecialOfferDlg::StopWorkers()
     std::vector<HANDLE> handles;
     {
         CSingleLock lock(&m_csWorker);
-        handles.swap(m_endedWorkers);
-        if (m_hFeedThread)
-            handles.push_back(m_hFeedThread);
-        if (m_hOlderThread)
-            handles.push_back(m_hOlderThread);
-        m_hFeedThread = nullptr;
-        m_hOlderThread = nullptr;
+        handles = TakeFeedWorkers(m_endedWorkers, m_hFeedThread, m_hOlderThread);
     }
     // outside the lock: a worker takes it on its way out
     if (!JoinFeedWorkers(handles, WORKER_JOIN_MS))
