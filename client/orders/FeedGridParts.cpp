@@ -3,6 +3,7 @@
 #include "client/orders/KVGridCellEx.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
+#include "common/ThreadJobInfo.h"
 
 void ApplyOrderGridSwitches(CKVGridCtrlEx& grid, int nColumns, int nGridLines)
 {
@@ -102,6 +103,78 @@ bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD d
     if (!bClosing)
         ::ResetEvent(hWakeEvent);
     return !bClosing;
+}
+
+CCriticalSection& FeedParseLock()
+{
+    static CCriticalSection s_csParse;
+    return s_csParse;
+}
+
+void CloseEndedWorkers(std::vector<HANDLE>& handles)
+{
+    size_t nKept = 0;
+    for (HANDLE hThread : handles)
+    {
+        if (::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0)
+            ::CloseHandle(hThread);
+        else
+            handles[nKept++] = hThread;
+    }
+    handles.resize(nKept);
+}
+
+int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hThread,
+                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam)
+{
+    CloseEndedWorkers(endedWorkers);
+    if (bRunning)
+        return 0;
+    if (hThread)
+    {
+        endedWorkers.push_back(hThread);
+        hThread = nullptr;
+    }
+    ThreadJobInfo* pJob = new ThreadJobInfo;
+    pJob->pOwner = pOwner;
+    pJob->nParam = nParam;
+    HANDLE hNew = ::CreateThread(nullptr, 0, pProc, pJob, 0, nullptr);
+    if (!hNew)
+    {
+        pJob->Delete();
+        return -1;
+    }
+    bRunning = 1;
+    hThread = hNew;
+    return 1;
+}
+
+std::vector<HANDLE> TakeFeedWorkers(std::vector<HANDLE>& endedWorkers, HANDLE& hFeedThread, HANDLE& hOlderThread)
+{
+    std::vector<HANDLE> handles;
+    handles.swap(endedWorkers);
+    for (HANDLE* pSlot : {&hFeedThread, &hOlderThread})
+    {
+        if (*pSlot)
+            handles.push_back(*pSlot);
+        *pSlot = nullptr;
+    }
+    return handles;
+}
+
+bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs)
+{
+    bool bAllEnded = true;
+    DWORD dwStart = ::GetTickCount();
+    for (HANDLE hThread : handles)
+    {
+        DWORD dwSpent = ::GetTickCount() - dwStart;
+        if (::WaitForSingleObject(hThread, dwSpent < dwMs ? dwMs - dwSpent : 0) != WAIT_OBJECT_0)
+            bAllEnded = false;
+        ::CloseHandle(hThread);
+    }
+    handles.clear();
+    return bAllEnded;
 }
 
 void ReportFeedBatch(HWND hFeed, HWND hNotifyWnd, int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId,

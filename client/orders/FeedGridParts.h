@@ -5,9 +5,11 @@
 #pragma once
 
 #include "mfc/AfxWin.h"
+#include "mfc/SyncObjects.h"
 #include "ui/grid/KVGridCtrlEx.h"
 
 #include <atomic>
+#include <vector>
 
 // The order grids' switches: virtual mode through the order cell, list mode
 // with whole-row single selection, nothing editable, sortable or sizable,
@@ -36,6 +38,30 @@ HWND FeedMainWindow();
 // Waits up to dwMs on a feed's wake event; false when the feed is closing.
 // A wake for a filter change is used once; a closing feed keeps it set.
 bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD dwMs);
+// Held by a feed worker from its reply's text to the records in its list.
+// A page of 1000 orders parses into a document tree of several MiB; the
+// six feeds of the hall load their first pages together, and freed heap
+// blocks stay in the working set, so one tree at a time is built and the
+// next reuses its memory.
+CCriticalSection& FeedParseLock();
+// A worker that has done its last work keeps running for a moment (it
+// leaves its locks and returns); its handle waits in a list until then, so
+// the UI thread never waits on it. Closes the handles of those already ended.
+void CloseEndedWorkers(std::vector<HANDLE>& handles);
+// The start of a feed worker of one kind, under the feed's worker lock:
+// closes ended workers' handles; starts none while bRunning is set (0);
+// moves the handle of the last worker of this kind, which has marked itself
+// ended and is leaving, to the ended list; runs pProc with a ThreadJobInfo
+// of pOwner and nParam (1: bRunning set, hThread its handle; -1: no thread).
+int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hThread,
+                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam);
+// The dialog's end, under the worker lock: the ended workers' handles and
+// the two workers' own, the slots emptied (joined with JoinFeedWorkers
+// outside the lock).
+std::vector<HANDLE> TakeFeedWorkers(std::vector<HANDLE>& endedWorkers, HANDLE& hFeedThread, HANDLE& hOlderThread);
+// The dialog's end: waits up to dwMs in all for the handles given, closes
+// them and empties the list; false when some worker did not end in time.
+bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs);
 // A batch of nCount records read by a feed cycle: moves the newest and
 // oldest ids, then posts WM_FEED_ROWS_READY (polling flag, rows to highlight:
 // none on a first load or for older rows) to the feed and WM_GRID_SCROLLED

@@ -49,7 +49,7 @@ CGridDataDlg::CGridDataDlg()
       m_nFromNo(DEFAULT_DEPARTURE), m_bResetPending(0), m_hFeedThread(nullptr), m_bLoadingOlder(0),
       m_hNotifyWnd(nullptr), m_bSearchTab(0), m_nMaxOrders(1000), m_nHighlightRows(0), m_bStopFeed(0),
       m_hOlderThread(nullptr), m_hWakeEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_bClosing(0),
-      m_bPollingRunning(0)
+      m_bPollingRunning(0), m_bOlderRunning(0)
 {
 }
 
@@ -69,24 +69,17 @@ CGridDataDlg::~CGridDataDlg()
 void CGridDataDlg::StopWorkers()
 {
     m_bClosing = 1;
+    std::vector<HANDLE> handles;
     {
         CSingleLock lock(&m_csWorker);
         m_bStopFeed = 1;
+        handles = TakeFeedWorkers(m_endedWorkers, m_hFeedThread, m_hOlderThread);
     }
     if (m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);
-    HANDLE handles[2];
-    int n = 0;
-    if (m_hFeedThread)
-        handles[n++] = m_hFeedThread;
-    if (m_hOlderThread)
-        handles[n++] = m_hOlderThread;
-    if (n > 0 && ::WaitForMultipleObjects((DWORD)n, handles, TRUE, WORKER_JOIN_MS) == WAIT_TIMEOUT)
+    // Outside the lock: a worker takes it on its way out.
+    if (!JoinFeedWorkers(handles, WORKER_JOIN_MS))
         LogFeedLine(L"信息大厅数据线程未能按时结束");
-    for (int i = 0; i < n; ++i)
-        ::CloseHandle(handles[i]);
-    m_hFeedThread = nullptr;
-    m_hOlderThread = nullptr;
 }
 
 void CGridDataDlg::OnDestroy()
@@ -160,42 +153,14 @@ void CGridDataDlg::StartFeed(int bPolling)
         }
     }
     CSingleLock lock(&m_csWorker);
-    if (bPolling)
-    {
-        if (m_bPollingRunning)
-            return;
-        if (m_hFeedThread)
-        {
-            // The last polling worker has decided to end; it is leaving now.
-            ::WaitForSingleObject(m_hFeedThread, WORKER_JOIN_MS);
-            ::CloseHandle(m_hFeedThread);
-            m_hFeedThread = nullptr;
-        }
-    }
-    else if (m_hOlderThread)
-    {
-        ::WaitForSingleObject(m_hOlderThread, WORKER_JOIN_MS);
-        ::CloseHandle(m_hOlderThread);
-        m_hOlderThread = nullptr;
-    }
-    ThreadJobInfo* pJob = new ThreadJobInfo;
-    pJob->pOwner = this;
-    pJob->nParam = bPolling;
-    HANDLE hThread = ::CreateThread(nullptr, 0, FeedThreadProc, pJob, 0, nullptr);
-    if (!hThread)
-    {
-        pJob->Delete();
-        if (!bPolling)
-            m_bLoadingOlder = 0;
+    if (m_bClosing)
         return;
-    }
-    if (bPolling)
-    {
-        m_bPollingRunning = 1;
-        m_hFeedThread = hThread;
-    }
-    else
-        m_hOlderThread = hThread;
+    // A load of older rows under way clears m_bLoadingOlder as it ends; the
+    // dialog's end joins an ending worker.
+    int& bRunning = bPolling ? m_bPollingRunning : m_bOlderRunning;
+    HANDLE& hThread = bPolling ? m_hFeedThread : m_hOlderThread;
+    if (StartFeedWorker(m_endedWorkers, bRunning, hThread, FeedThreadProc, this, bPolling ? 1 : 0) < 0 && !bPolling)
+        m_bLoadingOlder = 0;
 }
 
 void CGridDataDlg::ResumeFeed()
@@ -555,13 +520,23 @@ DWORD WINAPI CGridDataDlg::FeedThreadProc(LPVOID pParam)
     catch (...)
     {
         KvReportException(L"CGridDataDlg::FeedThreadProc", "unknown");
-    }
-    if (pThis && bPolling)
-    {
-        CSingleLock lock(&pThis->m_csWorker);
-        pThis->m_bPollingRunning = 0;
+        // RunFeed marks the worker ended as its last step; it did not get there.
+        if (pThis)
+            pThis->MarkWorkerEnded(bPolling);
     }
     return 0;
+}
+
+void CGridDataDlg::MarkWorkerEnded(int bPolling)
+{
+    CSingleLock lock(&m_csWorker);
+    if (bPolling)
+        m_bPollingRunning = 0;
+    else
+    {
+        m_bOlderRunning = 0;
+        m_bLoadingOlder = 0;
+    }
 }
 
 bool CGridDataDlg::Nap(DWORD dwMs)
@@ -686,17 +661,23 @@ void CGridDataDlg::RunFeed(int bPolling)
         }
         bQuiet = 1;
     }
-    if (!bPolling)
-        m_bLoadingOlder = 0;
+    // The worker's last use of the dialog.
+    MarkWorkerEnded(bPolling);
 }
 
 bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nNewest, int& nOldest, int& nCount)
 {
     nCount = 0;
-    Json::Value root;
+    CSingleLock parseLock(&FeedParseLock());
     CList<OrderInfo> batch;
     int nReplyCount = 0;
-    if (!ParseJsonReply(strReply, root) || !ReadOrderList(root, batch, &nReplyCount))
+    bool bRead;
+    {
+        // The tree goes before the records are spliced in.
+        Json::Value root;
+        bRead = ParseJsonReply(strReply, root) && ReadOrderList(root, batch, &nReplyCount);
+    }
+    if (!bRead)
     {
         LogFeedLine(g_strLogParseFailed);
         return false;

@@ -17,6 +17,9 @@
 // Workers sleep on m_hWakeEvent, so a filter change, a stop or the dialog's
 // end cuts a sleep short; the dialog's end joins them (bounded) before
 // anything they use is freed, and no request is sent once it has begun.
+// A worker marks itself ended under m_csWorker as its last use of the
+// dialog; StartFeed never waits for one (an ending worker's handle is kept
+// for the join), and starts none while one of the same kind runs.
 #pragma once
 
 #include "common/AreaInfo.h"
@@ -124,6 +127,9 @@ protected:
     // Waits up to dwMs for the wake event; false when the dialog is ending.
     bool Nap(DWORD dwMs);
     void StopWorkers();
+    // Under m_csWorker: the worker of this kind has ended (for older rows,
+    // also the loading mark).
+    void MarkWorkerEnded(int bPolling);
     // Index of the list by row, rebuilt under m_csList after a change of shape.
     void RebuildRowIndex();
 
@@ -131,6 +137,11 @@ protected:
     HANDLE m_hOlderThread;
     HANDLE m_hWakeEvent;
     std::atomic<int> m_bClosing;
-    CCriticalSection m_csWorker; // m_bPollingRunning with m_bStopFeed
+    // m_bPollingRunning with m_bStopFeed, m_bOlderRunning with m_bLoadingOlder,
+    // the thread handles. Never held while waiting on a worker: a worker takes
+    // it as it ends.
+    CCriticalSection m_csWorker;
     int m_bPollingRunning;
+    int m_bOlderRunning;
+    std::vector<HANDLE> m_endedWorkers; // ending workers, joined by StopWorkers
 };

@@ -45,7 +45,7 @@ CGridDataSpecialOfferDlg::CGridDataSpecialOfferDlg()
       m_nFromNo(DEFAULT_DEPARTURE), m_bResetPending(0), m_hFeedThread(nullptr), m_bStopFeed(0),
       m_bLoadingOlder(0), m_hNotifyWnd(nullptr), m_nMaxOffers(1000), m_nHighlightRows(0),
       m_hOlderThread(nullptr), m_hWakeEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_bClosing(0),
-      m_bPollingRunning(0), m_bShowingNotice(0)
+      m_bPollingRunning(0), m_bOlderRunning(0), m_bShowingNotice(0)
 {
 }
 

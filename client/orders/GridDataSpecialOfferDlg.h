@@ -136,8 +136,13 @@ protected:
     HANDLE m_hOlderThread;
     HANDLE m_hWakeEvent;
     std::atomic<int> m_bClosing;
-    CCriticalSection m_csWorker; // m_bPollingRunning and the thread handles
+    // m_bPollingRunning, m_bOlderRunning with m_bLoadingOlder, the thread
+    // handles. Never held while waiting on a worker: a worker takes it as it
+    // ends.
+    CCriticalSection m_csWorker;
     int m_bPollingRunning;
+    int m_bOlderRunning;
+    std::vector<HANDLE> m_endedWorkers; // ending workers, joined by StopWorkers
 
     // UI thread: the pushed orders whose notice is open; the notices waiting
     // for the one shown to be closed.

@@ -58,41 +58,15 @@ void CGridDataSpecialOfferDlg::StartFeed(BOOL bPolling)
         m_bLoadingOlder = 0;
         return;
     }
-    HANDLE hEnded = nullptr;
-    {
-        CSingleLock lock(&m_csWorker);
-        if (bPolling && m_bPollingRunning)
-            return;
-        HANDLE& hThread = bPolling ? m_hFeedThread : m_hOlderThread;
-        hEnded = hThread;
-        hThread = nullptr;
-    }
-    if (hEnded)
-    {
-        // the previous worker of this kind has finished or is finishing now
-        // (waited for outside the lock, which it takes on its way out)
-        ::WaitForSingleObject(hEnded, WORKER_JOIN_MS);
-        ::CloseHandle(hEnded);
-    }
-    ThreadJobInfo* pJob = new ThreadJobInfo;
-    pJob->pOwner = this;
-    pJob->nParam = bPolling ? 1 : 0;
     CSingleLock lock(&m_csWorker);
-    HANDLE hThread = ::CreateThread(nullptr, 0, FeedThreadProc, pJob, 0, nullptr);
-    if (!hThread)
-    {
-        pJob->Delete();
-        if (!bPolling)
-            m_bLoadingOlder = 0;
+    if (m_bClosing)
         return;
-    }
-    if (bPolling)
-    {
-        m_hFeedThread = hThread;
-        m_bPollingRunning = 1;
-    }
-    else
-        m_hOlderThread = hThread;
+    // A load of older offers under way clears m_bLoadingOlder as it ends; the
+    // dialog's end joins an ending worker.
+    int& bRunning = bPolling ? m_bPollingRunning : m_bOlderRunning;
+    HANDLE& hThread = bPolling ? m_hFeedThread : m_hOlderThread;
+    if (StartFeedWorker(m_endedWorkers, bRunning, hThread, FeedThreadProc, this, bPolling ? 1 : 0) < 0 && !bPolling)
+        m_bLoadingOlder = 0;
 }
 
 bool CGridDataSpecialOfferDlg::IsPolling()
@@ -107,22 +81,14 @@ void CGridDataSpecialOfferDlg::StopWorkers()
     m_bStopFeed = 1;
     if (m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);
-    HANDLE handles[2];
-    DWORD n = 0;
+    std::vector<HANDLE> handles;
     {
         CSingleLock lock(&m_csWorker);
-        if (m_hFeedThread)
-            handles[n++] = m_hFeedThread;
-        if (m_hOlderThread)
-            handles[n++] = m_hOlderThread;
-        m_hFeedThread = nullptr;
-        m_hOlderThread = nullptr;
+        handles = TakeFeedWorkers(m_endedWorkers, m_hFeedThread, m_hOlderThread);
     }
     // outside the lock: a worker takes it on its way out
-    if (n > 0 && ::WaitForMultipleObjects(n, handles, TRUE, WORKER_JOIN_MS) == WAIT_TIMEOUT)
+    if (!JoinFeedWorkers(handles, WORKER_JOIN_MS))
         LogFeedLine(g_strLogJoinLate);
-    for (DWORD i = 0; i < n; ++i)
-        ::CloseHandle(handles[i]);
 }
 
 DWORD WINAPI CGridDataSpecialOfferDlg::FeedThreadProc(LPVOID pParam)
@@ -141,13 +107,15 @@ DWORD WINAPI CGridDataSpecialOfferDlg::FeedThreadProc(LPVOID pParam)
     {
         KvReportException(L"CGridDataSpecialOfferDlg::FeedThreadProc", "unknown");
     }
+    // the worker's last use of the dialog
+    CSingleLock lock(&pThis->m_csWorker);
     if (bPolling)
-    {
-        CSingleLock lock(&pThis->m_csWorker);
         pThis->m_bPollingRunning = 0;
-    }
     else
+    {
+        pThis->m_bOlderRunning = 0;
         pThis->m_bLoadingOlder = 0;
+    }
     return 0;
 }
 
@@ -262,6 +230,7 @@ BOOL CGridDataSpecialOfferDlg::ParseFeedReply(const CString& strReply, int& nFir
                                               BOOL bPolling)
 {
     nCount = 0;
+    CSingleLock parseLock(&FeedParseLock());
     Json::Value root;
     int nReplyCount = 0; // read, not used
     if (!ParseJsonReply(strReply, root) || !root.isObject() || !JsonGetInt(root, "count", nReplyCount))

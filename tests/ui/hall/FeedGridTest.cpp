@@ -10,7 +10,9 @@
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -26,6 +28,20 @@ public:
         CRect rc;
         m_grid.GetCellRect(nRow, nCol, &rc);
         return rc;
+    }
+    // The polling worker's running mark as the worker last wrote it, read
+    // without the lock it is written under.
+    int PollingMark() const { return *(const volatile int*)&m_bPollingRunning; }
+    // A start taken up the moment the polling worker has marked itself
+    // ended, under the worker lock at once (as a caller already holding it).
+    void StartAsThePollingEnds()
+    {
+        DWORD dwStart = ::GetTickCount();
+        while (PollingMark() && ::GetTickCount() - dwStart < 5000)
+        {
+        }
+        CSingleLock lock(&m_csWorker);
+        StartFeed(1);
     }
     void SetLocalState(int nRow, int nState)
     {
@@ -386,6 +402,61 @@ TEST_F(FeedGridTest, ASearchTabWithoutDepartureSendsNothing)
     EXPECT_EQ(30, m_pGrid->m_grid.GetRowCount());
     EXPECT_EQ(0, m_pGrid->m_grid.GetRowHeight(0)); // no header row
     EXPECT_EQ(0, m_pGrid->GetOrderCount());
+}
+
+// Runs a feed operation on a thread of its own, so that a test can tell by a
+// bounded poll whether it returned at once or froze waiting for a worker.
+class CSideCall
+{
+public:
+    template <class F> explicit CSideCall(F f) : m_bReturned(0), m_thread([this, f] { f(); m_bReturned = 1; }) {}
+    ~CSideCall() { m_thread.join(); }
+    bool ReturnedWithin(DWORD dwMs) { return PollUntil([this] { return m_bReturned == 1; }, dwMs); }
+
+private:
+    std::atomic<int> m_bReturned;
+    std::thread m_thread;
+};
+
+// A start asked for while a load of older rows waits for its reply neither
+// waits for that reply nor sends a second load; the running one ends the
+// loading mark.
+TEST_F(FeedGridTest, AStartWhileOlderRowsLoadNeitherWaitsForTheReplyNorLoadsTwice)
+{
+    ASSERT_TRUE(InjectHallFault("delay", "/order/search", "ms", 8000));
+    int nSeq = LastRequestSeq();
+    m_pGrid->m_bLoadingOlder = 1;
+    m_pGrid->StartFeed(0);
+    ASSERT_TRUE(PollUntil([&] { return !RequestsTo("/order/search", nSeq).empty(); }, 8000));
+    {
+        CSideCall call([&] { m_pGrid->StartFeed(0); });
+        EXPECT_TRUE(call.ReturnedWithin(3000)) << "the start waited for the request under way";
+    }
+    ASSERT_TRUE(WaitCount(20, 15000));
+    PumpFor(300);
+    EXPECT_EQ(1u, RequestsTo("/order/search", nSeq).size());
+    EXPECT_EQ(0, m_pGrid->m_bLoadingOlder);
+    EXPECT_FALSE(m_pGrid->IsPolling());
+}
+
+// The polling worker ends after ClearAndStop; a start taken up the moment it
+// has marked itself ended (while it is still leaving) returns at once and
+// polls again, time after time.
+TEST_F(FeedGridTest, ARestartAsThePollingWorkerEndsDoesNotWaitForIt)
+{
+    FirstLoad();
+    for (int i = 0; i < 20; ++i)
+    {
+        m_pGrid->ClearAndStop();
+        int nSeq = LastRequestSeq();
+        {
+            CSideCall call([&] { m_pGrid->StartAsThePollingEnds(); });
+            ASSERT_TRUE(call.ReturnedWithin(8000)) << "round " << i << ": the start froze";
+        }
+        EXPECT_TRUE(m_pGrid->IsPolling()) << "round " << i;
+        ASSERT_TRUE(PumpUntil([&] { return !RequestsTo("/order/search", nSeq).empty(); }, 8000)) << "round " << i;
+    }
+    ASSERT_TRUE(WaitCount(20));
 }
 
 TEST_F(FeedGridTest, ClearAndStopEndsThePollingAndResumeStartsItAgain)
