@@ -23,25 +23,42 @@ int Checked(int nResult)
 }
 } // namespace
 
-int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
+int SendServiceRequest(const wchar_t* pszPath, const Json::Value& request, int nVerb, bool bWithAuth,
+                       CString& strReply)
 {
     CCommonData* pData = GetCommonData();
     if (!pData)
         return -2;
     CString strBody = EncryptForBody(StyledJson(request), 0);
-    return Checked(HttpSend(pData->BuildRequestUrl(pszPath), strBody, pData->BuildAuthHeader(), strReply,
-                            HTTP_VERB_POST));
+    CString strHeader = bWithAuth ? pData->BuildAuthHeader() : CString();
+    return HttpSend(pData->BuildRequestUrl(pszPath), strBody, strHeader, strReply, nVerb);
 }
 
-int GetServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
+int QueryServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, CString& strReply)
 {
     CCommonData* pData = GetCommonData();
     if (!pData)
         return -2;
-    CString strCipher = EncryptForBody(StyledJson(request), 1);
-    std::string strParam = UrlEncode(ToAnsiString(strCipher));
-    CString strUrl;
-    strUrl.Format(L"%s?param=%s", pData->BuildRequestUrl(pszPath).GetString(),
-                  FromAnsiString(strParam).GetString());
-    return Checked(HttpGet(strUrl, pData->BuildAuthHeader(), strReply));
+    CString strUrl = pData->BuildRequestUrl(pszPath);
+    if (pRequest)
+    {
+        std::string strParam = UrlEncode(ToAnsiString(EncryptForBody(StyledJson(*pRequest), 1)));
+        strUrl.AppendFormat(L"?param=%s", FromAnsiString(strParam).GetString());
+    }
+    return HttpGet(strUrl, pData->BuildAuthHeader(), strReply);
+}
+
+int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
+{
+    return Checked(SendServiceRequest(pszPath, request, HTTP_VERB_POST, true, strReply));
+}
+
+int GetServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
+{
+    return Checked(QueryServiceRequest(pszPath, &request, strReply));
+}
+
+int GetServiceRequest(const wchar_t* pszPath, CString& strReply)
+{
+    return Checked(QueryServiceRequest(pszPath, nullptr, strReply));
 }

@@ -1,9 +1,8 @@
-// One request of the REST service by the request convention: the request
-// JSON (styled writer) encrypted as a quoted body (POST, PUT) or as the
-// URL-encoded query key "param" (GET), the path joined to the API base, the
-// authorization header of the session. An HTTP 401 also tells the main
-// window that the session has expired (WM_SESSION_EXPIRED); the caller then
-// shows nothing. Blocking: call it on a worker thread.
+// One request of the REST service by the request convention, the only place
+// the client builds one: the request JSON (styled writer) encrypted as a
+// quoted body (POST, PUT) or as the URL-encoded query key "param" (GET), the
+// path joined to the API base, the authorization header of the session.
+// Blocking: call it on a worker thread (or where the caller accepts the wait).
 #pragma once
 
 #include "mfc/Afx.h"
@@ -13,7 +12,20 @@ namespace Json
 class Value;
 }
 
-// Returns HttpSend's result (0 with the reply, 400 with the refusal text, ...).
+// The exchange alone: a 401 is returned and nothing more, for the sign-in
+// requests (no session yet) and for sites that sort their replies themselves.
+// nVerb is HTTP_VERB_POST or HTTP_VERB_PUT. Returns HttpSend's result.
+int SendServiceRequest(const wchar_t* pszPath, const Json::Value& request, int nVerb, bool bWithAuth,
+                       CString& strReply);
+// GET; a null pRequest sends no query. Returns HttpGet's result.
+int QueryServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, CString& strReply);
+
+// The same with the session's header, where an HTTP 401 also tells the main
+// window that the session has expired (WM_SESSION_EXPIRED); the caller then
+// shows nothing. Returns HttpSend's result (0 with the reply, 400 with the
+// refusal text, ...).
 int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
 // Returns HttpGet's result.
 int GetServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
+// A GET without request data.
+int GetServiceRequest(const wchar_t* pszPath, CString& strReply);

@@ -26,19 +26,6 @@ const int DEFAULT_REFRESH_SECONDS = 15;
 // The requests' time-outs are 15 s; a worker ends within one cycle of them.
 const DWORD WORKER_JOIN_MS = 35000;
 
-// A GET of a path without request data (the push and notice polls); 401
-// tells the main window.
-int GetPlainRequest(const wchar_t* pszPath, CString& strReply)
-{
-    CCommonData* pData = GetCommonData();
-    if (!pData)
-        return -2;
-    int nResult = HttpGet(pData->BuildRequestUrl(pszPath), pData->BuildAuthHeader(), strReply);
-    if (nResult == 401)
-        PostSessionExpired();
-    return nResult;
-}
-
 // "%d" of the first code, ",%d" of each further one.
 CString JoinDestinationCodes(const CList<AreaInfo>& areas)
 {
@@ -274,7 +261,7 @@ BOOL CGridDataSpecialOfferDlg::ParseFeedReply(const CString& strReply, int& nFir
 void CGridDataSpecialOfferDlg::PollPushMessage()
 {
     CString strReply;
-    const int nResult = GetPlainRequest(g_strUrlSpecialOfferPushMsg, strReply);
+    const int nResult = GetServiceRequest(g_strUrlSpecialOfferPushMsg, strReply);
     if (IsNullReply(strReply) || nResult == 401)
         return;
     std::unique_ptr<OrderDetailInfo> pOrder(new OrderDetailInfo);
@@ -288,7 +275,7 @@ void CGridDataSpecialOfferDlg::PollPushMessage()
 void CGridDataSpecialOfferDlg::PollOfferNotice()
 {
     CString strReply;
-    const int nResult = GetPlainRequest(g_strUrlSpecialOfferAddOrDel, strReply);
+    const int nResult = GetServiceRequest(g_strUrlSpecialOfferAddOrDel, strReply);
     if (IsNullReply(strReply) || nResult == 401)
         return;
     Json::Value root;

@@ -9,7 +9,7 @@
 // form is gone). Only the newest match and the newest list are applied.
 #include "client/orders/ReleaseOrderSettingDlg.h"
 #include "client/orders/PublishText.h"
-#include "client/shell/ServiceRequest.h"
+#include "common/ServiceRequest.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"

@@ -6,7 +6,7 @@
 // request ran are dropped, so that one press publishes once.
 #include "client/orders/ReleaseOrderSettingDlg.h"
 #include "client/orders/PublishText.h"
-#include "client/shell/ServiceRequest.h"
+#include "common/ServiceRequest.h"
 #include "common/Clock.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"

@@ -2,6 +2,7 @@
 #include "client/orders/KVGridCellEx.h"
 #include "client/services/InsuranceOrderDetailDlg.h"
 #include "client/services/ServiceQuery.h"
+#include "common/ServiceRequest.h"
 #include "client/services/ServicesText.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
@@ -187,7 +188,7 @@ void CInsuranceRecordsDlg::LoadAllPolicies()
         Json::Value request(Json::objectValue);
         request["CommonInt"] = nPage;
         CString strReply;
-        int nResult = ServiceGet(g_strUrlInsurance, &request, strReply);
+        int nResult = QueryServiceRequest(g_strUrlInsurance, &request, strReply);
         if (!CheckInsuranceReply(m_hWnd, nResult, strReply))
             break;
         int nBefore = gathered.GetCount(), nTotal = 0;
@@ -211,7 +212,7 @@ bool CInsuranceRecordsDlg::RequestPolicyDetail(HWND hOwner, int nSerialNo, Insur
     Json::Value request(Json::objectValue);
     request["CommonInt"] = nSerialNo;
     CString strReply;
-    int nResult = ServiceGet(g_strUrlInsuranceDetail, &request, strReply);
+    int nResult = QueryServiceRequest(g_strUrlInsuranceDetail, &request, strReply);
     if (!CheckInsuranceReply(hOwner, nResult, strReply))
         return false;
     Json::Value root;

@@ -3,6 +3,7 @@
 #include "client/services/AreaPickerOpen.h"
 #include "client/services/InsuranceHeader.h"
 #include "client/services/ServiceQuery.h"
+#include "common/ServiceRequest.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -241,7 +242,7 @@ void CInsuredSettingDlg::RequestRate()
     request["from_no"] = m_nFromArea;
     request["to_no"] = m_nToArea;
     CString strReply;
-    int nResult = ServiceGet(g_strUrlInsuranceRate, &request, strReply);
+    int nResult = QueryServiceRequest(g_strUrlInsuranceRate, &request, strReply);
     if (!CheckInsuranceReply(m_hWnd, nResult, strReply, false))
         return;
     Json::Value root;

@@ -4,7 +4,7 @@
 #include "client/services/InsuranceOrderDetailDlg.h"
 #include "client/services/InsuranceRecordsDlg.h"
 #include "client/services/ServiceQuery.h"
-#include "client/shell/ServiceRequest.h"
+#include "common/ServiceRequest.h"
 #include "common/HttpRequest.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"

@@ -2,6 +2,7 @@
 #include "client/services/InsuranceRecordsDlg.h"
 #include "client/services/InsuredDlg.h"
 #include "client/services/ServiceQuery.h"
+#include "common/ServiceRequest.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -152,7 +153,7 @@ LRESULT CModuleInsuranceDlg::OnInsurancePaid(WPARAM, LPARAM)
 void CModuleInsuranceDlg::RefreshBalance()
 {
     CString strReply;
-    int nResult = ServiceGet(g_strUrlInsuranceRemaining, nullptr, strReply);
+    int nResult = QueryServiceRequest(g_strUrlInsuranceRemaining, nullptr, strReply);
     if (!CheckInsuranceReply(m_hWnd, nResult, strReply))
         return;
     ShowBalance((float)_wtof(strReply));

@@ -1,7 +1,7 @@
 // The line directory's search: the job on the UI thread, the request on a
 // worker, the result back on the UI thread.
 #include "client/services/ModuleLTLLineDlg.h"
-#include "client/shell/ServiceRequest.h"
+#include "common/ServiceRequest.h"
 #include "common/HttpRequest.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"

@@ -9,29 +9,6 @@
 
 #include <json/json.h>
 
-namespace
-{
-std::string WriteStyled(const Json::Value& data)
-{
-    Json::StyledWriter writer;
-    return writer.write(data);
-}
-} // namespace
-
-int ServiceGet(const CString& strPath, const Json::Value* pData, CString& strReply)
-{
-    CCommonData* pCommon = GetCommonData();
-    if (!pCommon)
-        return -2;
-    CString strUrl = pCommon->BuildRequestUrl(strPath);
-    if (pData)
-    {
-        std::string strParam = UrlEncode(ToAnsiString(EncryptForBody(WriteStyled(*pData), 1)));
-        strUrl.AppendFormat(L"?param=%s", FromAnsiString(strParam).GetString());
-    }
-    return HttpGet(strUrl, pCommon->BuildAuthHeader(), strReply);
-}
-
 CString InsuranceFailureText(int nResult, const CString& strReply)
 {
     CString strText;

@@ -1,20 +1,8 @@
-// The GET side of the request convention (the POST side is the shell's
-// SendServiceRequest): the request JSON written with the styled writer,
-// encrypted into the query key "param", joined to the API base with the
-// authorization header; and the way the insurance pages check every reply.
-// Blocks the calling thread for the exchange.
+// The way the insurance pages check every reply of the REST service (the
+// requests go through common/ServiceRequest).
 #pragma once
 
 #include "mfc/Afx.h"
-
-namespace Json
-{
-class Value;
-}
-
-// GET; pData (may be null: no query) travels encrypted in the query key
-// "param". Returns HttpGet's result.
-int ServiceGet(const CString& strPath, const Json::Value* pData, CString& strReply);
 
 // The insurance reply handling, on the UI thread. A reply of the word null
 // (any case) does nothing; 401 tells the main window and nothing else;

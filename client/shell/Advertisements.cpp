@@ -1,6 +1,7 @@
 #include "client/shell/PageUtil.h"
 #include "client/shell/Advertisements.h"
 #include "client/shell/ServiceReply.h"
+#include "common/ServiceRequest.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
@@ -45,7 +46,7 @@ bool ReadAdvertisements(const CString& strReply, CList<AdItem>& list)
 void FetchAdvertisements()
 {
     CString strReply;
-    int nResult = GetServiceReply(g_strUrlSysViews, strReply);
+    int nResult = QueryServiceRequest(g_strUrlSysViews, nullptr, strReply);
     if (SortServiceReply(nResult, strReply, false) != SERVICE_REPLY_READABLE)
         return;
     CList<AdItem> list;

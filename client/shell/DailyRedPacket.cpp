@@ -1,6 +1,7 @@
 #include "client/shell/PageUtil.h"
 #include "client/shell/DailyRedPacket.h"
 #include "client/shell/ServiceReply.h"
+#include "common/ServiceRequest.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
@@ -37,7 +38,7 @@ bool ReadRedPacketReply(const CString& strReply, int& nAmount, CString& strName)
 void FetchDailyRedPacket()
 {
     CString strReply;
-    int nResult = GetServiceReply(g_strUrlActDailyRedBag, strReply);
+    int nResult = QueryServiceRequest(g_strUrlActDailyRedBag, nullptr, strReply);
     if (SortServiceReply(nResult, strReply, false) != SERVICE_REPLY_READABLE)
         return;
     int nAmount = 0;

@@ -1,6 +1,6 @@
 #include "client/shell/LoginDlg.h"
 #include "client/shell/RememberedLogin.h"
-#include "client/shell/ServiceRequest.h"
+#include "common/ServiceRequest.h"
 #include "client/shell/ShellRules.h"
 #include "client/shell/ShellWorkers.h"
 #include "common/CommonData.h"

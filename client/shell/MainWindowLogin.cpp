@@ -5,7 +5,7 @@
 #include "client/shell/MainWindowDlg.h"
 #include "client/shell/LoginDlg.h"
 #include "client/shell/ModuleBaseDlg.h"
-#include "client/shell/ServiceRequest.h"
+#include "common/ServiceRequest.h"
 #include "client/shell/SetPwdDlg.h"
 #include "client/shell/Advertisements.h"
 #include "client/shell/DailyRedPacket.h"

@@ -1,6 +1,7 @@
 #include "client/shell/ModuleMyInfoDlg.h"
 #include "client/shell/PageUtil.h"
 #include "client/shell/ServiceReply.h"
+#include "common/ServiceRequest.h"
 #include "client/shell/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -169,7 +170,7 @@ UINT __cdecl CModuleMyInfoDlg::ProfileThreadProc(LPVOID pParam)
 void CModuleMyInfoDlg::RequestProfile(const ProfileJobInfo& job)
 {
     CString strReply;
-    int nResult = GetServiceReply(g_strUrlProfile, strReply);
+    int nResult = QueryServiceRequest(g_strUrlProfile, nullptr, strReply);
     std::unique_ptr<ProfileResultInfo> pResult(new ProfileResultInfo);
     pResult->nRequest = job.nRequest;
     int nCode = nResult;

@@ -2,7 +2,7 @@
 #include "client/shell/CheckUserResultDlg.h"
 #include "client/shell/PageUtil.h"
 #include "client/shell/ServiceReply.h"
-#include "client/shell/ServiceRequest.h"
+#include "common/ServiceRequest.h"
 #include "client/shell/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"

@@ -3,14 +3,6 @@
 #include "common/HttpRequest.h"
 #include "common/ReplyCheck.h"
 
-int GetServiceReply(const wchar_t* pszPath, CString& strReply)
-{
-    CCommonData* pData = GetCommonData();
-    if (!pData)
-        return -2;
-    return HttpGet(pData->BuildRequestUrl(pszPath), pData->BuildAuthHeader(), strReply);
-}
-
 ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRead400)
 {
     if (IsNullReply(strReply))

@@ -1,13 +1,9 @@
 // What the account pages do with a reply of the REST service, the same at
-// every request site: a GET by the request convention, and the reply sorted
-// before it is read.
+// every request site: the reply sorted before it is read (the request itself
+// is common/ServiceRequest's).
 #pragma once
 
 #include "mfc/Afx.h"
-
-// GET of the path joined to the API base, with the authorization header and
-// no query. Returns HttpGet's result; the reply text is left in strReply.
-int GetServiceReply(const wchar_t* pszPath, CString& strReply);
 
 enum ServiceReplyKind
 {

@@ -227,7 +227,10 @@ TEST_F(FeedGridTest, AFilterChangeRestartsTheFeed)
         m_pGrid->GetOrderAt(i, order);
         EXPECT_EQ(37, order.from_no / 10000);
     }
-    EXPECT_EQ(2, CHostWindow::Count(WM_SHOW_LOADING, 1)); // the new first page shows it again
+    // The new first page shows it again; the rows can be read before the
+    // pump has dispatched the message posted ahead of their request.
+    PumpUntil([&] { return CHostWindow::Count(WM_SHOW_LOADING, 1) >= 2; }, 8000);
+    EXPECT_EQ(2, CHostWindow::Count(WM_SHOW_LOADING, 1));
 }
 
 struct FaultCase
