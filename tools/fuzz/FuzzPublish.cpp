@@ -18,19 +18,6 @@
 
 namespace
 {
-// The reply text as HttpSend and HttpGet hand it over.
-CString ReplyText(const unsigned char* p, size_t n)
-{
-    return CodePageToWide((const char*)p, (int)n, CP_UTF8);
-}
-
-// The readers log their failures: into a folder that does not exist.
-bool SetUpNoLog(std::string&)
-{
-    SetExeDirOverride(L"Z:\\kvfuzz-no-such-folder\\");
-    return true;
-}
-
 void RunMatch(const unsigned char* p, size_t n)
 {
     TruckMatchInfo match;
