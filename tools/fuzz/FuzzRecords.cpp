@@ -16,24 +16,34 @@
 
 namespace
 {
-// Both readers of the card on the same text: a firm reply and a grab reply
-// share most of their members.
-void RunCard(const unsigned char* p, size_t n)
+// The firm profile of "social/firms" and of a grab (the order card, the line
+// details dialog).
+void RunFirm(const unsigned char* p, size_t n)
 {
-    const CString strReply = ReplyText(p, n);
     FirmInfo firm;
-    ReadFirmReply(strReply, firm);
-    SpecialOfferBidInfo bid;
-    ReadOfferBidReply(strReply, bid);
+    ReadFirmReply(ReplyText(p, n), firm);
 }
 
-void CardSeeds(std::vector<std::string>& seeds)
+void FirmSeeds(std::vector<std::string>& seeds)
 {
     seeds.push_back("{\"id\":30160,\"name\":\"\xe5\x88\x98\",\"phone\":\"13811112000\",\"user_type\":2,"
                     "\"org_lon\":120.15,\"org_lat\":30.28,\"is_friend\":true,\"certimg1\":\"\",\"order_phone\":null}");
+    seeds.push_back("null");
+}
+
+// The special-offer grab of "specialoffer/bid" (the order card in
+// special-offer mode).
+void RunOfferBid(const unsigned char* p, size_t n)
+{
+    SpecialOfferBidInfo bid;
+    ReadOfferBidReply(ReplyText(p, n), bid);
+}
+
+void OfferBidSeeds(std::vector<std::string>& seeds)
+{
     seeds.push_back("{\"offer_id\":5001,\"user_id\":\"30160\",\"cargo_amount\":26.5,\"left_time\":-1,"
                     "\"certimg1_min\":\"http://h/c.png\",\"total_vcoin_count\":2147483647}");
-    seeds.push_back("null");
+    seeds.push_back("{}");
 }
 
 // A paged reader must leave the caller's list and total alone when it
@@ -51,26 +61,39 @@ void RunPage(const CString& strReply)
         FuzzInvariantFailed("a refused page changed the caller's list");
 }
 
-void RunPages(const unsigned char* p, size_t n)
+void RunLines(const unsigned char* p, size_t n)
+{
+    RunPage<LTLLineInfo, ParseLineSearchReply>(ReplyText(p, n));
+}
+
+void LineSeeds(std::vector<std::string>& seeds)
+{
+    seeds.push_back("{\"page_size\":2,\"total\":2,\"items\":[{\"id\":20001,\"org_name\":\"\xe5\x8c\x97\","
+                    "\"vip_level\":1},{\"id\":\"20002\",\"biz_scope\":\"#120000-350000#\"}]}");
+    seeds.push_back("{\"total\":0,\"items\":null}");
+}
+
+// A page of the policy list, and a policy's details (the reply is the
+// record, as the records page reads it).
+void RunPolicies(const unsigned char* p, size_t n)
 {
     const CString strReply = ReplyText(p, n);
-    RunPage<LTLLineInfo, ParseLineSearchReply>(strReply);
     RunPage<InsurancePolicyInfo, ParsePolicyPage>(strReply);
-    // a policy's details: the reply is the record, as the records page reads it
     Json::Value root;
     InsurancePolicyInfo policy;
     if (ParseJsonReply(strReply, root))
         policy.Read(root);
 }
 
-void PageSeeds(std::vector<std::string>& seeds)
+void PolicySeeds(std::vector<std::string>& seeds)
 {
-    seeds.push_back("{\"total\":2,\"items\":[{\"id\":20001,\"org_name\":\"\xe5\x8c\x97\",\"vip_level\":1},"
-                    "{\"serial_no\":7,\"rate\":0.0003,\"premium\":12.5,\"amount\":\"10000\"}]}");
-    seeds.push_back("{\"total\":0,\"items\":null}");
+    seeds.push_back("{\"total\":1,\"items\":[{\"serial_no\":7,\"rate\":0.0003,\"premium\":12.5,"
+                    "\"amount\":\"10000\"}]}");
     seeds.push_back("{\"serial_no\":7,\"poliy_no\":\"PHC7\",\"createtime\":\"2016-05-12 10:23:45\"}");
 }
 } // namespace
 
-KV_FUZZ_TARGET_SETUP("card", RunCard, CardSeeds, g_szJsonTokens, SetUpNoLog);
-KV_FUZZ_TARGET("pages", RunPages, PageSeeds, g_szJsonTokens);
+KV_FUZZ_TARGET_SETUP("firm", RunFirm, FirmSeeds, g_szJsonTokens, SetUpNoLog);
+KV_FUZZ_TARGET_SETUP("offer-bid", RunOfferBid, OfferBidSeeds, g_szJsonTokens, SetUpNoLog);
+KV_FUZZ_TARGET("lines", RunLines, LineSeeds, g_szJsonTokens);
+KV_FUZZ_TARGET("policies", RunPolicies, PolicySeeds, g_szJsonTokens);

@@ -56,13 +56,13 @@ for (const name of fs.readdirSync(imageDir).filter((n) => /\.gif$/i.test(n)).sor
     put('gif', name, fs.readFileSync(path.join(imageDir, name)));
 }
 
-// amr: pieces of the encoder's files, a few frames each (a run decodes every
-// frame, so short files keep the runs fast): the first frames, frames from
-// the middle, and the frames around the first change of frame type (a mode
-// change, or speech turning into comfort noise).
+// amr: pieces of the encoder's files, four frames each (a run decodes every
+// frame, so short files keep the runs fast; splices join them): the first
+// frames, frames from the middle, and the frames around the first change of
+// frame type (a mode change, or speech turning into comfort noise).
 const AMR_PAYLOAD = [12, 13, 15, 17, 19, 20, 26, 31, 5, 0, 0, 0, 0, 0, 0, 0];
 const AMR_MAGIC = Buffer.from('#!AMR\n', 'latin1');
-const AMR_PIECE_FRAMES = 12;
+const AMR_PIECE_FRAMES = 4;
 if (opt.voice) {
     for (const name of fs.readdirSync(opt.voice).filter((n) => /\.amr$/.test(n)).sort()) {
         const bytes = fs.readFileSync(path.join(opt.voice, name));
@@ -77,7 +77,7 @@ if (opt.voice) {
         while (change < frames && type(change) === type(0)) {
             change++;
         }
-        const pieces = { first: 0, middle: Math.floor(frames / 2), change: Math.max(0, change - 4) };
+        const pieces = { first: 0, middle: Math.floor(frames / 2), change: Math.max(0, change - 2) };
         const base = name.replace(/\.amr$/, '');
         for (const [label, from] of Object.entries(pieces)) {
             const to = Math.min(frames, from + AMR_PIECE_FRAMES);
@@ -155,21 +155,44 @@ function reply(method, route, data) {
     }
     return r.json;
 }
-// card: the order card's firm profile and the special-offer grab.
+// The members that follow the clock, fixed: the seeds are the same on every run.
+function fixClock(record) {
+    const fixed = { ...record };
+    for (const [key, value] of [['end_time', '2024-05-20 08:45:00'], ['left_time', 900],
+        ['order_time', '2024-05-20 08:30:00.000'], ['create_time', '2024-05-20 08:30:00.000']]) {
+        if (key in fixed) {
+            fixed[key] = value;
+        }
+    }
+    return fixed;
+}
+// firm and offer-bid: the order card's firm profile and the special-offer grab.
 const firmOwner = platform.feed.orders[0].user_id;
-put('card', 'social-firms.json', json(reply('GET', '/social/firms', { CommonInt: firmOwner })));
-put('card', 'social-firms-user.json', json(reply('GET', '/social/firms', { CommonInt: demo.user_id })));
+put('firm', 'social-firms.json', json(reply('GET', '/social/firms', { CommonInt: firmOwner })));
+put('firm', 'social-firms-user.json', json(reply('GET', '/social/firms', { CommonInt: demo.user_id })));
 const openOffer = [...platform.offers.byId.values()].find((o) => o.offer_status === 1 && o.user_id !== demo.user_id);
 const bid = reply('POST', '/specialoffer/bid', { CommonStr: openOffer.offer_id });
-// the clock's members fixed, so that the seed is the same on every run
-put('card', 'specialoffer-bid.json', json({ ...bid, end_time: '2024-05-20 08:45:00', left_time: 900 }));
-// pages: the line directory and the insurance policies (a page, an empty page, one policy).
-put('pages', 'firms-search.json', json(reply('POST', '/social/firms/search',
+put('offer-bid', 'specialoffer-bid.json', json(fixClock(bid)));
+// lines and policies: the line directory, the insurance policies (a page, an
+// empty page, one policy's details).
+put('lines', 'firms-search.json', json(reply('POST', '/social/firms/search',
     { page: 1, pagesize: 4, Data: { from_no: 0, to_no: 0 } })));
-put('pages', 'insurance-page.json', json(reply('GET', '/insurance/', { CommonInt: 1 })));
-put('pages', 'insurance-empty.json', json(reply('GET', '/insurance/', { CommonInt: 999 })));
+// two policies of the first page: short seeds keep the runs fast
+const policyPage = reply('GET', '/insurance/', { CommonInt: 1 });
+put('policies', 'insurance-page.json', json({ ...policyPage, items: policyPage.items.slice(0, 2) }));
+put('policies', 'insurance-empty.json', json(reply('GET', '/insurance/', { CommonInt: 999 })));
 const policy = platform.state.insurance.policies[0];
-put('pages', 'insurance-detail.json', json(reply('GET', '/insurance/detail', { CommonInt: policy.serial_no })));
+put('policies', 'insurance-detail.json', json(reply('GET', '/insurance/detail', { CommonInt: policy.serial_no })));
+// special-offer, order-detail and orders: offers of the feed, a pushed order's
+// details, the subscription's orders.
+const offerPage = reply('GET', '/specialoffer', { before_offer_id: 0, need_after: 0, from_no: 0, to_no: 0 });
+for (const [i, offer] of offerPage.items.slice(0, 3).entries()) {
+    put('special-offer', `specialoffer-${i}.json`, json(fixClock(offer)));
+}
+platform.services.control.get('POST /__control/offers/push')(platform, {});
+put('order-detail', 'specialoffer-pushmsg.json', json(fixClock(reply('GET', '/specialoffer/pushmsg', null))));
+platform.offers.addCustomOrders(3, 190100, 120000, NOW);
+put('orders', 'order-mycustom.json', json(reply('POST', '/order/mycustom', { before_order_id: 0, citys: '120000,190100' })));
 if (platform.close) {
     platform.close();
 }
