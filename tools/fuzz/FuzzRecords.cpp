@@ -16,14 +16,8 @@
 
 namespace
 {
-// The firm profile of "social/firms" and of a grab (the order card, the line
-// details dialog).
-void RunFirm(const unsigned char* p, size_t n)
-{
-    FirmInfo firm;
-    ReadFirmReply(ReplyText(p, n), firm);
-}
-
+// firm: the firm profile of "social/firms" and of a grab (the order card,
+// the line details dialog).
 void FirmSeeds(std::vector<std::string>& seeds)
 {
     seeds.push_back("{\"id\":30160,\"name\":\"\xe5\x88\x98\",\"phone\":\"13811112000\",\"user_type\":2,"
@@ -31,14 +25,8 @@ void FirmSeeds(std::vector<std::string>& seeds)
     seeds.push_back("null");
 }
 
-// The special-offer grab of "specialoffer/bid" (the order card in
-// special-offer mode).
-void RunOfferBid(const unsigned char* p, size_t n)
-{
-    SpecialOfferBidInfo bid;
-    ReadOfferBidReply(ReplyText(p, n), bid);
-}
-
+// offer-bid: the special-offer grab of "specialoffer/bid" (the order card
+// in special-offer mode).
 void OfferBidSeeds(std::vector<std::string>& seeds)
 {
     seeds.push_back("{\"offer_id\":5001,\"user_id\":\"30160\",\"cargo_amount\":26.5,\"left_time\":-1,"
@@ -93,7 +81,8 @@ void PolicySeeds(std::vector<std::string>& seeds)
 }
 } // namespace
 
-KV_FUZZ_TARGET_SETUP("firm", RunFirm, FirmSeeds, g_szJsonTokens, SetUpNoLog);
-KV_FUZZ_TARGET_SETUP("offer-bid", RunOfferBid, OfferBidSeeds, g_szJsonTokens, SetUpNoLog);
+KV_FUZZ_TARGET_SETUP("firm", (RunReplyReader<FirmInfo, ReadFirmReply>), FirmSeeds, g_szJsonTokens, SetUpNoLog);
+KV_FUZZ_TARGET_SETUP("offer-bid", (RunReplyReader<SpecialOfferBidInfo, ReadOfferBidReply>), OfferBidSeeds,
+                     g_szJsonTokens, SetUpNoLog);
 KV_FUZZ_TARGET("lines", RunLines, LineSeeds, g_szJsonTokens);
 KV_FUZZ_TARGET("policies", RunPolicies, PolicySeeds, g_szJsonTokens);

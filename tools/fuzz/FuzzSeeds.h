@@ -20,3 +20,11 @@ CString ReplyText(const unsigned char* p, size_t n);
 // Set-up of the targets whose readers log their failures: the log goes to a
 // folder that does not exist.
 bool SetUpNoLog(std::string& strWhy);
+
+// A target of a reader that turns a reply text into one record.
+template <class TRecord, bool (*READ)(const CString&, TRecord&)>
+void RunReplyReader(const unsigned char* p, size_t n)
+{
+    TRecord record;
+    READ(ReplyText(p, n), record);
+}
