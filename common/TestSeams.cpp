@@ -1,4 +1,5 @@
 #include "common/TestSeams.h"
+#include "common/Constants.h"
 #include "common/ProcessUtil.h"
 #include "common/UpgradeEngine.h"
 
@@ -23,4 +24,21 @@ void ApplyUpgradeEngineSeams(CUpgradeEngine& engine)
 bool KillOnlyProgramDirCopies()
 {
     return ReadEnvironmentValue(L"KV_UPGRADE_KILL_SCOPE") == L"dir";
+}
+
+CString MapWebHostUrl(const CString& strUrl)
+{
+    CString strBase = ReadEnvironmentValue(L"KV_WEB_HOST_BASE");
+    CString strScheme = strBase.Left(7);
+    strScheme.MakeLower();
+    if (strScheme != L"http://")
+        return strUrl;
+    const CString strHost = KV_HTTP KV_WEB_HOST L"/";
+    CString strHead = strUrl.Left(strHost.GetLength());
+    strHead.MakeLower();
+    if (strHead != strHost)
+        return strUrl;
+    if (strBase.Right(1) != L"/")
+        strBase += L"/";
+    return strBase + strUrl.Mid(strHost.GetLength());
 }

@@ -4,6 +4,9 @@
 //   KV_UPGRADE_KILL_SCOPE    "dir": end only the client copies of the
 //                            program directory (tests run other programs
 //                            named like the client in the same Wine server)
+//   KV_WEB_HOST_BASE         where the pages of the platform's web host are
+//                            fetched from (http only; a test's stand-in
+//                            service runs on a port of its own)
 #pragma once
 
 #include "mfc/Afx.h"
@@ -15,5 +18,8 @@ CString ReadEnvironmentValue(const wchar_t* pszName);
 // The manifest address and the way other clients are ended, as the
 // environment asks.
 void ApplyUpgradeEngineSeams(CUpgradeEngine& engine);
+// The address to fetch for an address of the platform's web host, as the
+// environment asks; any other address, or no seam, stays as it is.
+CString MapWebHostUrl(const CString& strUrl);
 // True when only the client copies of the program directory may be ended.
 bool KillOnlyProgramDirCopies();

@@ -1,5 +1,8 @@
 #include "client/services/InsuranceInformationDlg.h"
 #include "client/services/InsuranceHeader.h"
+#include "client/shell/KVWebBrowserDlg.h"
+#include "client/shell/ModuleWebClientDlg.h"
+#include "client/shell/WebClient.h"
 #include "common/Constants.h"
 #include "common/Messages.h"
 #include "common/TimeText.h"
@@ -21,7 +24,27 @@ CInsuranceInformationDlg::CInsuranceInformationDlg(CWnd* pParent) : CBaseDialog(
     m_bShowTitleBar = 0;
 }
 
-CInsuranceInformationDlg::~CInsuranceInformationDlg() = default;
+namespace
+{
+const wchar_t g_strTermsTitle[] = L"《保险条款》";
+
+template <class T>
+void DestroyOwned(T*& p)
+{
+    if (!p)
+        return;
+    if (::IsWindow(p->m_hWnd))
+        p->DestroyWindow();
+    delete p; // a page closes its browser as it goes
+    p = nullptr;
+}
+} // namespace
+
+CInsuranceInformationDlg::~CInsuranceInformationDlg()
+{
+    DestroyOwned(m_pNotesPage);
+    DestroyOwned(m_pTermsDlg);
+}
 
 void CInsuranceInformationDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -121,11 +144,19 @@ void CInsuranceInformationDlg::ShowNotesPage(int nLeft, int nTop, int nRight, in
     {
         m_strNotesUrl = MakeNotesUrl(GetCurrentTimeText());
         m_rcNotes.SetRect(nLeft, nTop, nRight, nBottom);
-        // Web page of the shell: a CModuleWebClientDlg (browser key 5) is
-        // created here, sized (R - L - 2) x (B - T - 2) at (L + 1, T + 1),
-        // once the shell's web pages are in the tree.
+        m_pNotesPage = new CModuleWebClientDlg;
+        m_pNotesPage->m_nBrowserKey = BROWSER_KEY_INSURANCE_INFO;
+        m_pNotesPage->Navigate(m_strNotesUrl); // no browser yet: only keeps the address
+        m_pNotesPage->m_nBrowserWidth = nRight - nLeft - 2;
+        m_pNotesPage->m_nBrowserHeight = nBottom - nTop - 2;
+        if (m_pNotesPage->Create(CModuleWebClientDlg::IDD, this))
+        {
+            m_pNotesPage->MoveWindow(nLeft + 1, nTop + 1, nRight - nLeft - 2, nBottom - nTop - 2);
+            m_pNotesPage->ShowWindow(SW_SHOW);
+        }
     }
-    // ... and reloaded here (CModuleWebClientDlg::Reload).
+    if (m_pNotesPage)
+        m_pNotesPage->Reload();
     m_nNotesLoads++;
 }
 
@@ -141,10 +172,17 @@ void CInsuranceInformationDlg::OnAgreeClicked()
 
 void CInsuranceInformationDlg::OnTermsClicked()
 {
-    // Web page of the shell: the terms pop-up CKVWebBrowserDlg (browser key 6,
-    // g_strTermsPageUrl, title "《保险条款》") is made on the first click,
-    // shown and reloaded on every click, once the shell's web pages are in
-    // the tree.
+    if (!m_pTermsDlg)
+    {
+        m_pTermsDlg = new CKVWebBrowserDlg;
+        m_pTermsDlg->m_nBrowserKey = BROWSER_KEY_INSURANCE_TERMS;
+        m_pTermsDlg->Navigate(g_strTermsPageUrl);
+        m_pTermsDlg->Create(CKVWebBrowserDlg::IDD, this);
+        m_pTermsDlg->SetTitleText(g_strTermsTitle);
+    }
+    m_pTermsDlg->ShowWindow(SW_SHOW);
+    if (m_pTermsDlg->m_pPage)
+        m_pTermsDlg->m_pPage->Reload(); // reused: the page is loaded again
 }
 
 void CInsuranceInformationDlg::OnNextClicked()

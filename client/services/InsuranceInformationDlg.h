@@ -6,6 +6,9 @@
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
 
+class CKVWebBrowserDlg;
+class CModuleWebClientDlg;
+
 class CInsuranceInformationDlg : public CBaseDialog
 {
     DECLARE_DYNAMIC(CInsuranceInformationDlg)
@@ -23,6 +26,8 @@ public:
     CString m_strNotesUrl;   // the notes page's address, fixed at the first painting
     CRect m_rcNotes;         // where the notes page sits (its first painting's area)
     int m_nNotesLoads = 0;   // how often the notes page was asked to load
+    CModuleWebClientDlg* m_pNotesPage = nullptr; // owned; made at the first painting
+    CKVWebBrowserDlg* m_pTermsDlg = nullptr;     // owned; made at the first click on the terms
     bool m_bLayout = false;
 
     void LayoutControls();

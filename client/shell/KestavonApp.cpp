@@ -1,6 +1,6 @@
 #include "client/shell/KestavonApp.h"
 #include "client/shell/MainWindowDlg.h"
-#include "client/shell/ShellPlaceholders.h"
+#include "client/shell/WebClient.h"
 #include "client/shell/ShellRules.h"
 #include "client/shell/ShellWorkers.h"
 #include "cef/CefApp.h"

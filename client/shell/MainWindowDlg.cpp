@@ -2,7 +2,7 @@
 // reaction to size and show changes, the tray icon and the teardown.
 #include "client/shell/MainWindowDlg.h"
 #include "client/shell/ModuleBaseDlg.h"
-#include "client/shell/ShellPlaceholders.h"
+#include "client/shell/AdBarDlg.h"
 #include "client/shell/ShellRules.h"
 #include "client/orders/MyCustomPopupDlg.h"
 #include "common/CommonData.h"

@@ -3,7 +3,7 @@
 // in the subscription pop-up, the red packet, the template export, and the
 // update check at start with the launch of the updater.
 #include "client/shell/MainWindowDlg.h"
-#include "client/shell/ShellPlaceholders.h"
+#include "client/shell/RedBagDlg.h"
 #include "client/shell/ShellRules.h"
 #include "client/orders/MyCustomPopupDlg.h"
 #include "client/orders/OrderPlaceholders.h"
@@ -163,10 +163,13 @@ LRESULT CMainWindowDlg::OnShowLoading(WPARAM wParam, LPARAM)
             m_pLoadingDlg = new CLoadingTipsDlg(nullptr);
             m_pLoadingDlg->Create(IDD_KV_LOADINGTIPS, nullptr);
         }
-        m_pLoadingDlg->ShowWindow(SW_SHOW);
+        // Shown and hidden without moving the activation: the window in front
+        // (a page's pop-up, the field being typed in) stays in front.
+        m_pLoadingDlg->ShowWindow(SW_SHOWNOACTIVATE);
     }
     else if (m_pLoadingDlg && ::IsWindow(m_pLoadingDlg->m_hWnd))
-        m_pLoadingDlg->ShowWindow(SW_HIDE);
+        m_pLoadingDlg->SetWindowPos((HWND) nullptr, 0, 0, 0, 0,
+                                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     return 0;
 }
 

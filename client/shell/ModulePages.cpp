@@ -5,6 +5,9 @@
 #include "client/services/ModuleInsuranceDlg.h"
 #include "client/services/ModuleLTLLineDlg.h"
 #include "client/shell/EmptyModuleDlg.h"
+#include "client/shell/ModuleMyInfoDlg.h"
+#include "client/shell/ModuleUserInfoCheckDlg.h"
+#include "client/shell/ModuleWebClientDlg.h"
 
 namespace
 {
@@ -12,7 +15,12 @@ namespace
 // the browser size and key of info.
 CModuleBaseDlg* NewWebPage(const ModulePageInfo& info)
 {
-    return new CEmptyModuleDlg(info.nModule);
+    CModuleWebClientDlg* pPage = new CModuleWebClientDlg;
+    pPage->m_nBrowserKey = info.nBrowserKey;
+    pPage->Navigate(info.strUrl); // no browser yet: only keeps the address
+    pPage->m_nBrowserWidth = info.sizeBrowser.cx;
+    pPage->m_nBrowserHeight = info.sizeBrowser.cy;
+    return pPage;
 }
 } // namespace
 
@@ -26,14 +34,14 @@ CModuleBaseDlg* NewModulePage(const ModulePageInfo& info)
     case 3: // line directory
         return new CModuleLTLLineDlg;
 
-    case 4: // ID-card check: CModuleUserInfoCheckDlg
-        return new CEmptyModuleDlg(4);
+    case 4: // ID-card check
+        return new CModuleUserInfoCheckDlg;
 
     case 6: // insurance
         return new CModuleInsuranceDlg;
 
-    case 8: // my information: CModuleMyInfoDlg
-        return new CEmptyModuleDlg(8);
+    case 8: // my information
+        return new CModuleMyInfoDlg;
 
     case 1: // truck map
     case 2: // my trucks

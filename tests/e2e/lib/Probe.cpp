@@ -10,6 +10,7 @@
 //   contains=TEXT    a child window's text contains TEXT
 //   ids=ID[,ID...]   child controls with these ids exist
 //   class=NAME       the window class (#32770 dialogs, #32768 menus)
+//   size=WxH         the window is W x H pixels
 //   dir=FOLDER       the owning process's program lies in FOLDER (Windows path)
 //   pid=N            the owning process
 //   hidden=1         hidden windows count too
@@ -26,6 +27,7 @@
 //   find HWND ID             the handle of the first visible descendant with that id (pages'
 //                            controls lie below the main window's page dialogs)
 //   parent HWND              the handle of its parent window
+//   findtext HWND TEXT       the first window below HWND (at any depth) whose text is TEXT
 //   text HWND ID | settext HWND ID TEXT | checked HWND ID | enabled HWND ID | visible HWND ID
 //   rect HWND [ID]           screen rectangle "x y w h" (of the child ID)
 //   center HWND [ID]         screen point "x y" in the middle
@@ -115,6 +117,7 @@ struct CFilter
 {
     std::wstring strCaption, strText, strClass, strDir, strContains;
     std::vector<int> ids;
+    int nWidth = 0, nHeight = 0;
     DWORD dwPid = 0;
     bool bCaption = false;
     bool bHiddenToo = false;
@@ -146,6 +149,14 @@ bool ParseFilters(int argc, wchar_t** argv, int nFirst, CFilter& f)
             f.bHiddenToo = v == L"1";
         else if (k == L"pid")
             f.dwPid = (DWORD)_wtoi(v.c_str());
+        else if (k == L"size")
+        {
+            size_t x = v.find(L'x');
+            if (x == std::wstring::npos)
+                return false;
+            f.nWidth = _wtoi(v.substr(0, x).c_str());
+            f.nHeight = _wtoi(v.substr(x + 1).c_str());
+        }
         else if (k == L"ids")
         {
             for (size_t p = 0; p < v.size();)
@@ -190,6 +201,13 @@ bool Matches(HWND hWnd, const CFilter& f)
         return false;
     if (!f.strClass.empty() && ClassOf(hWnd) != f.strClass)
         return false;
+    if (f.nWidth > 0)
+    {
+        RECT rc = {};
+        ::GetWindowRect(hWnd, &rc);
+        if (rc.right - rc.left != f.nWidth || rc.bottom - rc.top != f.nHeight)
+            return false;
+    }
     DWORD dwPid = 0;
     ::GetWindowThreadProcessId(hWnd, &dwPid);
     if (f.dwPid && dwPid != f.dwPid)
@@ -263,6 +281,21 @@ std::wstring RectText(const RECT& rc)
 bool Expired(DWORD dwEnd)
 {
     return (LONG)(::GetTickCount() - dwEnd) >= 0;
+}
+
+struct CDescendantSearch
+{
+    std::wstring strText;
+    HWND hFound = nullptr;
+};
+
+BOOL CALLBACK FindDescendantText(HWND hWnd, LPARAM lParam)
+{
+    CDescendantSearch* p = (CDescendantSearch*)lParam;
+    if (TextOf(hWnd) != p->strText)
+        return TRUE;
+    p->hFound = hWnd;
+    return FALSE;
 }
 
 BOOL CALLBACK ListChild(HWND hWnd, LPARAM lParam)
@@ -466,6 +499,15 @@ int wmain(int argc, wchar_t** argv)
         if (!find.hFound)
             return 1;
         Print(HandleText(find.hFound));
+    }
+    else if (strCmd == L"findtext" && argc >= 4)
+    {
+        CDescendantSearch search;
+        search.strText = argv[3];
+        ::EnumChildWindows(hWnd, FindDescendantText, (LPARAM)&search);
+        if (!search.hFound)
+            return 1;
+        Print(HandleText(search.hFound));
     }
     else if (strCmd == L"text" || strCmd == L"checked" || strCmd == L"enabled" || strCmd == L"visible")
     {

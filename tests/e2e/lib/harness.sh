@@ -92,6 +92,7 @@ e2e_begin() {
     fi
     kv_fake_start --feed-interval-ms 0 "$@" || exit 1
     export KV_UPGRADE_MANIFEST_URL="${KV_TEST_BASE}pc/upgrade/upgrade.json"
+    export KV_WEB_HOST_BASE="$KV_TEST_BASE" # the insurance notes and terms pages
     export KV_UPGRADE_KILL_SCOPE=dir
     e2e_cleanup_prefix
 }

@@ -98,26 +98,40 @@ sleep 1
 # a card opens the line's details, with the operator's two pictures
 fault "{\"kind\":\"malformed\",\"path\":\"/social/firms\",\"body\":\"{\\\"certimg1\\\":\\\"${KV_TEST_BASE}cert/20001_1.png\\\",\\\"certimg2\\\":\\\"${KV_TEST_BASE}cert/20001_2.png\\\"}\"}"
 read -r x y w h < <(probe children "$page" | awk -F'\t' '$2 == "#32770" && $3 == 1 { split($5, r, " "); if (r[3] == 252 && r[4] == 143) { print r[1], r[2], r[3], r[4]; exit } }')
+photos() { ls "$prog/PhotoTmp" 2>/dev/null | grep -c '0[12]\.jpg$'; }
+# my information's two pictures, named alike, come after the sign-in and live with their page
+for i in $(seq 1 100); do [ "$(photos)" -ge 2 ] && break; sleep 0.1; done
+kept=$(photos)
 xdotool mousemove --sync $((x + 120)) $((y + 60)) click 1
 details=$(e2e_window 20000 ids=1065,1073); check_rc "lines: a card opens the details" $?
 for i in $(seq 1 100); do probe find "$details" 1360 >/dev/null && probe find "$details" 1359 >/dev/null && break; sleep 0.1; done
 check "lines: both certificate pictures shown" "1 1" "$(probe enabled "$(probe find "$details" 1359)") $(probe enabled "$(probe find "$details" 1360)")"
 check "lines: the firm was asked for by the line's id" "20001" "$(field "$(datas /social/firms | tail -n 1)" CommonInt)"
-check "lines: the pictures lie in PhotoTmp" "2" "$(ls "$prog/PhotoTmp" 2>/dev/null | grep -c '0[12]\.jpg$')"
+check "lines: the pictures lie in PhotoTmp" "$((kept + 2))" "$(photos)"
 sleep 0.5
 shot services-2-line-details "$details"
 e2e_click "$details" 2025
 probe gone 5000 "$details" >/dev/null
 sleep 0.5
-check "lines: the pictures go with the details" "0" "$(ls "$prog/PhotoTmp" 2>/dev/null | grep -c '0[12]\.jpg$')"
+check "lines: the pictures go with the details" "$kept" "$(photos)"
 
 # ---- cargo insurance -------------------------------------------------------------------
 ctl insurance '{"balance":1000}'
 e2e_click "$main" 1807
 wait_requests /insurance/remaining 1 20000; check_rc "insurance: the balance is asked for" $?
-sleep 1
+for i in $(seq 1 100); do [ "$(text_of 1069)" = 1000 ] && break; sleep 0.1; done
 check "insurance: the balance line" "1000" "$(text_of 1069)"
+e2e_wait_request /insurance_note.htm 20000; check_rc "insurance: the notes page is fetched" $?
+check "insurance: from the client" "pc" "$(field "$(e2e_requests /insurance_note.htm | head -n 1)" query.from)"
+e2e_window 20000 caption=Kestavon_Win contains=投保须知 >/dev/null; check_rc "insurance: the notes page is shown" $?
 shot services-3-insurance-page "$main"
+info=$(probe parent "$(find_ctl 1007)")
+e2e_click "$(probe find "$info" 1008)" # 《保险条款》
+terms=$(e2e_window 20000 size=600x800 contains=货物运输保险条款); check_rc "insurance: the terms open in a pop-up page" $?
+sleep 0.5
+shot services-3-insurance-terms "$terms"
+e2e_click "$terms" 2025 # the close button hides it
+probe hidden 5000 "$terms"; check_rc "insurance: closing hides the terms" $?
 e2e_click "$(find_ctl 1007)" # 下一步
 sleep 0.5
 form=$(probe parent "$(find_ctl 1112)"); check_rc "insurance: the purchase form is shown" $?

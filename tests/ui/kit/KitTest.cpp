@@ -2,6 +2,7 @@
 
 #include "common/CommonData.h"
 #include "common/Messages.h"
+#include "TestPump.h"
 #include "ui/GdiPlusSession.h"
 
 #include <cstdio>
@@ -34,33 +35,7 @@ public:
 
 bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
 {
-    ULONGLONG deadline = ::GetTickCount64() + dwTimeoutMs;
-    for (;;)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-            {
-                ::PostQuitMessage((int)msg.wParam);
-                return pred();
-            }
-            if (!AfxPreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            if (pred())
-                return true;
-        }
-        KvFreeTempObjects();
-        if (pred())
-            return true;
-        ULONGLONG now = ::GetTickCount64();
-        if (now >= deadline)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)(deadline - now), QS_ALLINPUT);
-    }
+    return PumpMessagesUntil(pred, dwTimeoutMs);
 }
 
 void PumpFor(DWORD dwMs)

@@ -7,6 +7,9 @@
 #include "client/services/InsuredDlg.h"
 #include "client/services/InsuredSettingDlg.h"
 #include "client/services/ModuleInsuranceDlg.h"
+#include "client/shell/KVWebBrowserDlg.h"
+#include "client/shell/ModuleWebClientDlg.h"
+#include "client/shell/WebClient.h"
 #include "common/Constants.h"
 #include "common/Messages.h"
 #include "resources/ServicesRes.h"
@@ -21,7 +24,20 @@ CModuleInsuranceDlg* OpenModule(CTestHost& host)
     p->ShowWindow(SW_SHOW);
     p->MoveWindow(21, 135, 978, 590);
     PumpFor(20);
+    EXPECT_TRUE(p->m_pInsuredDlg && WaitForNotesPage(host, p->m_pInsuredDlg->m_pInfoPage));
     return p;
+}
+
+// The purchase host alone, showing the information page.
+CInsuredDlg* OpenInsuredHost(CTestHost& host)
+{
+    CInsuredDlg* pHost = new CInsuredDlg;
+    pHost->m_hModuleWnd = host.m_hWnd;
+    pHost->Create(IDD_INSURED_HOST, host.Wnd());
+    pHost->MoveWindow(0, 0, 958, 520);
+    pHost->ShowWindow(SW_SHOW);
+    PumpFor(30);
+    return pHost;
 }
 
 void Close(CWnd* p)
@@ -36,6 +52,13 @@ CRect ChildRect(CWnd* pParent, int nId)
     ::GetWindowRect(::GetDlgItem(pParent->m_hWnd, nId), &rc);
     ::MapWindowPoints(nullptr, pParent->m_hWnd, (LPPOINT)&rc, 2);
     return rc;
+}
+
+// The title the browser of a web page paints (its first child), or "" while it has none.
+CString BrowserTitle(CModuleWebClientDlg* pPage)
+{
+    CefRefPtr<CefBrowser> browser = pPage ? pPage->GetBrowser() : nullptr;
+    return browser ? WindowText(::GetDlgItem(browser->GetHost()->GetWindowHandle(), 1)) : CString();
 }
 } // namespace
 
@@ -147,12 +170,7 @@ TEST_F(ServicesUi, PaymentSwitchesToThePolicyListAndRefreshesTheBalance)
 
 TEST_F(ServicesUi, InformationPageAgreementAndNext)
 {
-    CInsuredDlg* pHost = new CInsuredDlg;
-    pHost->m_hModuleWnd = m_pHost->m_hWnd;
-    pHost->Create(IDD_INSURED_HOST, m_pHost->Wnd());
-    pHost->MoveWindow(0, 0, 958, 520);
-    pHost->ShowWindow(SW_SHOW);
-    PumpFor(30);
+    CInsuredDlg* pHost = OpenInsuredHost(*m_pHost);
     CInsuranceInformationDlg* pInfo = pHost->m_pInfoPage;
     ASSERT_TRUE(pInfo && pHost->m_pSettingPage);
     EXPECT_EQ(pHost->m_pSettingPage->m_hNotifyWnd, m_pHost->m_hWnd);
@@ -189,5 +207,56 @@ TEST_F(ServicesUi, InformationPageAgreementAndNext)
     EXPECT_TRUE(pInfo->IsWindowVisible());
     EXPECT_EQ(pInfo->m_strNotesUrl, strUrl);
     EXPECT_EQ(pInfo->m_nNotesLoads, nLoads + 1) << "shown again: reloaded";
+    Close(pHost);
+}
+
+TEST_F(ServicesUi, NotesPageLoadsItsAddressAndTheTermsLinkOpensItsPopup)
+{
+    CInsuredDlg* pHost = OpenInsuredHost(*m_pHost);
+    CInsuranceInformationDlg* pInfo = pHost->m_pInfoPage;
+    ASSERT_TRUE(pInfo && pInfo->m_pNotesPage);
+
+    // The notes: key 5, inside the frame, the address of the first painting.
+    CModuleWebClientDlg* pNotes = pInfo->m_pNotesPage;
+    EXPECT_EQ(pNotes->m_nBrowserKey, BROWSER_KEY_INSURANCE_INFO);
+    EXPECT_EQ(pNotes->m_strUrl, pInfo->m_strNotesUrl);
+    CRect rcInfo;
+    pInfo->GetClientRect(&rcInfo);
+    CRect rcNotes;
+    pNotes->GetWindowRect(&rcNotes);
+    pInfo->ScreenToClient(&rcNotes);
+    EXPECT_EQ(rcNotes, CRect(1, 107, rcInfo.right - 1, rcInfo.bottom - 92));
+    ASSERT_TRUE(PumpUntil([&] { return BrowserTitle(pNotes) == L"投保须知"; }, 15000)) << BrowserTitle(pNotes).GetString();
+    EXPECT_EQ(CString(pNotes->GetBrowser()->GetMainFrame()->GetURL().c_str()), pInfo->m_strNotesUrl);
+    std::vector<Json::Value> notes = RequestsTo("GET", "/insurance_note.htm");
+    ASSERT_GE(notes.size(), 1u);
+    EXPECT_EQ(notes[0]["query"]["from"].asString(), "pc");
+    EXPECT_EQ(CString(notes[0]["query"]["d"].asString().c_str()), pInfo->m_strNotesUrl.Mid(pInfo->m_strNotesUrl.Find(L"&d=") + 3));
+
+    // The terms: one pop-up with key 6 and its title, reused and reloaded on the next click.
+    EXPECT_EQ(pInfo->m_pTermsDlg, nullptr);
+    ClickButton(pInfo->m_btnTerms.m_hWnd);
+    CKVWebBrowserDlg* pTerms = pInfo->m_pTermsDlg;
+    ASSERT_TRUE(pTerms && pTerms->m_pPage);
+    EXPECT_TRUE(pTerms->IsWindowVisible());
+    EXPECT_EQ(pTerms->m_strTitle, CString(L"《保险条款》"));
+    EXPECT_EQ(pTerms->m_pPage->m_nBrowserKey, BROWSER_KEY_INSURANCE_TERMS);
+    EXPECT_EQ(pTerms->m_strUrl, CString(g_strTermsPageUrl));
+    ASSERT_TRUE(PumpUntil([&] { return BrowserTitle(pTerms->m_pPage) == L"货物运输保险条款"; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return !pTerms->m_pPage->GetBrowser()->IsLoading(); }));
+    const int nBrowser = pTerms->m_pPage->GetBrowser()->GetIdentifier();
+    const size_t nTermsLoads = RequestsTo("GET", "/terms.htm").size();
+    EXPECT_GE(nTermsLoads, 1u); // two when the browser came before the first click ended
+    pTerms->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(pTerms->IsWindowVisible());
+    ClickButton(pInfo->m_btnTerms.m_hWnd);
+    EXPECT_EQ(pInfo->m_pTermsDlg, pTerms);
+    EXPECT_TRUE(pTerms->IsWindowVisible());
+    EXPECT_TRUE(PumpUntil([&] { return RequestsTo("GET", "/terms.htm").size() == nTermsLoads + 1; }))
+        << "shown again: the terms are loaded again";
+    EXPECT_EQ(pTerms->m_pPage->GetBrowser()->GetIdentifier(), nBrowser);
+    EXPECT_EQ(GetWebClient()->GetBrowserCount(), 2);
+
+    // The page goes with its host, and takes both browsers along (the fixture checks).
     Close(pHost);
 }

@@ -25,6 +25,7 @@ struct Form
         pHost->Create(IDD_INSURED_HOST, host.Wnd());
         pHost->MoveWindow(0, 0, 958, 540);
         pHost->ShowWindow(SW_SHOW);
+        EXPECT_TRUE(WaitForNotesPage(host, pHost->m_pInfoPage));
         pHost->SendMessage(WM_INSURANCE_SWITCH_PAGE, 0, 0);
         p = pHost->m_pSettingPage;
         PumpFor(20);

@@ -1,12 +1,19 @@
 #include "ServicesUiTest.h"
 
+#include "cef/CefApp.h"
+#include "client/services/InsuranceInformationDlg.h"
+#include "client/shell/ModuleWebClientDlg.h"
+#include "client/shell/WebClient.h"
+
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"
 #include "common/Messages.h"
 #include "mfc/MessageBox.h"
+#include "TestPump.h"
 #include "TestUtil.h"
 #include "ui/GdiPlusSession.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -23,8 +30,19 @@ public:
         SessionInfo session;
         ASSERT_TRUE(CFakePlatform::LoginDemoUser(session));
         pData->SetSession(session);
+        // The insurance pages' notes and terms come from the web host: the
+        // test's own service stands in for it.
+        ::SetEnvironmentVariableW(L"KV_WEB_HOST_BASE", CFakePlatform::Base());
+        CefSettings settings;
+        settings.multi_threaded_message_loop = 1;
+        CefInitialize(CefMainArgs(::GetModuleHandleW(nullptr)), settings, nullptr, nullptr);
     }
-    void TearDown() override { m_pGdiPlus.reset(); }
+    void TearDown() override
+    {
+        CefShutdown();
+        ::SetEnvironmentVariableW(L"KV_WEB_HOST_BASE", nullptr);
+        m_pGdiPlus.reset();
+    }
     std::unique_ptr<CGdiPlusSession> m_pGdiPlus;
 };
 ::testing::Environment* const g_pEnv = ::testing::AddGlobalTestEnvironment(new CServicesEnvironment);
@@ -59,33 +77,7 @@ void CALLBACK ModalTimerProc(HWND, UINT, UINT_PTR, DWORD)
 
 bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
 {
-    ULONGLONG deadline = ::GetTickCount64() + dwTimeoutMs;
-    for (;;)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-            {
-                ::PostQuitMessage((int)msg.wParam);
-                return pred();
-            }
-            if (!AfxPreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            if (pred())
-                return true;
-        }
-        KvFreeTempObjects();
-        if (pred())
-            return true;
-        ULONGLONG now = ::GetTickCount64();
-        if (now >= deadline)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)std::min<ULONGLONG>(deadline - now, 50), QS_ALLINPUT);
-    }
+    return PumpMessagesUntil(pred, dwTimeoutMs);
 }
 
 void PumpFor(DWORD dwMs)
@@ -119,6 +111,25 @@ int CTestHost::Count(UINT nMsg) const
     for (const MSG& m : m_posted)
         n += m.message == nMsg;
     return n;
+}
+
+bool WaitForNotesPage(CTestHost& host, CInsuranceInformationDlg* pInfo)
+{
+    ::RedrawWindow(pInfo->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    auto hidden = [&] {
+        for (const MSG& m : host.m_posted)
+            if (m.message == WM_SHOW_LOADING && m.wParam == 0)
+                return true;
+        return false;
+    };
+    bool bLoaded = PumpUntil([&] {
+        CefRefPtr<CefBrowser> browser = pInfo->m_pNotesPage ? pInfo->m_pNotesPage->GetBrowser() : nullptr;
+        return browser && !browser->IsLoading() && hidden();
+    }, 15000);
+    auto& posted = host.m_posted;
+    posted.erase(std::remove_if(posted.begin(), posted.end(), [](const MSG& m) { return m.message == WM_SHOW_LOADING; }),
+                 posted.end());
+    return bLoaded;
 }
 
 LRESULT CALLBACK CTestHost::Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
@@ -300,6 +311,8 @@ void ServicesUi::SetUp()
 void ServicesUi::TearDown()
 {
     PumpFor(20);
+    // Every browser goes with its page; then the shared client lets go.
+    EXPECT_TRUE(PumpUntil([] { return !HasWebClient(); })) << "a browser was left open";
     delete m_pBoxes;
     delete m_pHost;
     SetHttpTimeoutForTest(0);

@@ -32,6 +32,13 @@ private:
     static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 };
 
+class CInsuranceInformationDlg;
+
+// Paints the information page now and waits until its notes page has loaded
+// for the first time; then forgets the loading pop-up's show and hide that
+// the new browser posted, so that a test counts only its requests' own.
+bool WaitForNotesPage(CTestHost& host, CInsuranceInformationDlg* pInfo);
+
 // A message box the code showed.
 struct ShownBox
 {

@@ -1,4 +1,6 @@
 #include "client/shell/ShellRules.h"
+#include "common/Constants.h"
+#include "common/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,34 @@ struct StartModeCase
     const wchar_t* pszCommandLine;
     int nMode;
 };
+
+struct WebHostCase
+{
+    const wchar_t* pszSeam; // KV_WEB_HOST_BASE, or null for none
+    CString strUrl;
+    CString strFetched;
+};
+
+TEST(WebHostSeam, OnlyAddressesOfTheWebHostMoveAndOnlyToAnHttpBase)
+{
+    const CString strHost = KV_HTTP KV_WEB_HOST;
+    const WebHostCase cases[] = {
+        {nullptr, g_strTermsPageUrl, g_strTermsPageUrl},
+        {L"http://127.0.0.1:4000/", g_strTermsPageUrl, L"http://127.0.0.1:4000/terms.htm"},
+        {L"http://127.0.0.1:4000", strHost + L"/insurance_note.htm?from=pc&d=2026-01-02 03:04:05",
+         L"http://127.0.0.1:4000/insurance_note.htm?from=pc&d=2026-01-02 03:04:05"},
+        {L"http://127.0.0.1:4000/", L"http://other.example/terms.htm", L"http://other.example/terms.htm"},
+        {L"http://127.0.0.1:4000/", strHost + L"9/terms.htm", strHost + L"9/terms.htm"}, // another port
+        {L"file:///C:/pages/", g_strTermsPageUrl, g_strTermsPageUrl},
+        {L"", g_strTermsPageUrl, g_strTermsPageUrl},
+    };
+    for (const WebHostCase& c : cases)
+    {
+        ::SetEnvironmentVariableW(L"KV_WEB_HOST_BASE", c.pszSeam);
+        EXPECT_EQ(MapWebHostUrl(c.strUrl), c.strFetched) << c.strUrl.GetString();
+    }
+    ::SetEnvironmentVariableW(L"KV_WEB_HOST_BASE", nullptr);
+}
 
 TEST(StartMode, ArgumentsBehindThePathOnly)
 {

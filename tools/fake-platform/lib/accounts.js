@@ -175,6 +175,8 @@ class Accounts {
             vip_level: user.vip_level,
             is_official: user.is_official_user,
             official_truck_work_img: '',
+            // members a test replaced (POST /__control/profile)
+            ...(user.profileOverrides || {}),
         };
     }
 

@@ -1,0 +1,21 @@
+// What the account pages do with a reply of the REST service, the same at
+// every request site: a GET by the request convention, and the reply sorted
+// before it is read.
+#pragma once
+
+#include "mfc/Afx.h"
+
+// GET of the path joined to the API base, with the authorization header and
+// no query. Returns HttpGet's result; the reply text is left in strReply.
+int GetServiceReply(const wchar_t* pszPath, CString& strReply);
+
+enum ServiceReplyKind
+{
+    SERVICE_REPLY_NULL,     // the reply was the word null (any case): no data
+    SERVICE_REPLY_EXPIRED,  // HTTP 401: the main window was told (WM_SESSION_EXPIRED)
+    SERVICE_REPLY_FAILED,   // any other result that carries no readable reply
+    SERVICE_REPLY_READABLE, // result 0, or 400 where the site reads 400 replies
+};
+
+// Sorts a request's outcome; posts WM_SESSION_EXPIRED to the main window on 401.
+ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRead400);
