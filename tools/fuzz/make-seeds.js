@@ -193,6 +193,39 @@ platform.services.control.get('POST /__control/offers/push')(platform, {});
 put('order-detail', 'specialoffer-pushmsg.json', json(fixClock(reply('GET', '/specialoffer/pushmsg', null))));
 platform.offers.addCustomOrders(3, 190100, 120000, NOW);
 put('orders', 'order-mycustom.json', json(reply('POST', '/order/mycustom', { before_order_id: 0, citys: '120000,190100' })));
+// redbag, idcard and myinfo: the account pages' replies (a packet and none;
+// a check that passes, one that does not, a number of the wrong form; the
+// profile of a line firm and of a city firm with their business scope).
+const control = (name, data) => platform.services.control.get(name)(platform, data);
+control('POST /__control/redbag', { reset: true, name: 'Vcoin红包', vcoin_count: 5 });
+put('redbag', 'dailyredbag.json', json(reply('GET', '/act/dailyredbag', null)));
+put('redbag', 'dailyredbag-taken.json', json(reply('GET', '/act/dailyredbag', null)));
+const check = (user_name, id_card_no) => reply('POST', '/tool/idcardverify',
+    { user_name, id_card_no, contact: '13800138000', user_id: demo.user_id });
+put('idcard', 'idcardverify-pass.json', json(check('张三丰', '110101199003074518')));
+put('idcard', 'idcardverify-mismatch.json', json(check('张三丰', '44030619851212003X')));
+put('idcard', 'idcardverify-format.json', json(check('张三丰', '1101')));
+put('myinfo', 'profile-lines.json', json(platform.accounts.profile(demo, session.token, HOST)));
+control('POST /__control/profile', { user_type: 1, biz_scope: '#120000#370000#440300#', biz_scope_names: '北京,山东,深圳' });
+put('myinfo', 'profile-cities.json', json(platform.accounts.profile(demo, session.token, HOST)));
+
+// page: the pages the client's browsers show, from the stand-in's web host
+// and the account module (a module page behind a valid code, one whose
+// login has gone, a pop-up, the ads and the insurance notes and terms).
+const code = encodeURIComponent(cipher.encrypt(opt.key,
+    JSON.stringify({ token: auth.session.token, otp: auth.session.otp })));
+for (const [name, address] of [['truckmap.htm', `/truckweb/truckmap?code=${code}`],
+    ['mytrucks.htm', `/truckweb/mytrucks?code=${code}`], ['expired.htm', '/MyOrder/Open?code=x'],
+    ['detail.htm', '/MyOrder/Detail?id=100001'], ['popup.htm', '/web/popup.htm'], ['home.htm', '/'],
+    ['terms.htm', '/terms.htm'], ['insurance-note.htm', '/insurance_note.htm'], ['ad-1.htm', '/ad/1.htm'],
+    ['ad-3.htm', '/ad/3.htm']]) {
+    const url = new URL(address, HOST);
+    const r = platform.services.web('GET', url) || platform.web.handle('GET', url.pathname);
+    if (!r || r.status !== 200) {
+        throw new Error(`make-seeds: no page at ${address}`);
+    }
+    put('page', name, r.body);
+}
 if (platform.close) {
     platform.close();
 }
