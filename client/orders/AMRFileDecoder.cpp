@@ -20,7 +20,8 @@ int AMRFileDecoder::PayloadBytes(int nFrameType)
 }
 
 AMRFileDecoder::AMRFileDecoder()
-    : m_pData(nullptr), m_nSize(0), m_nFrameCount(0), m_pReadPos(nullptr), m_pDecoderState(nullptr)
+    : m_pData(nullptr), m_nSize(0), m_nFrameCount(0), m_pReadPos(nullptr), m_pDecoderState(nullptr),
+      m_bMappedView(false)
 {
 }
 
@@ -57,15 +58,24 @@ void AMRFileDecoder::Map(const CString& strFileName)
     ::CloseHandle(hMapping);
     if (!pView)
         return;
-    m_pData = pView;
-    m_nSize = (ULONGLONG)size.QuadPart;
+    Attach(pView, (ULONGLONG)size.QuadPart, true);
+}
+
+void AMRFileDecoder::Attach(const BYTE* pData, ULONGLONG nSize, bool bMapped)
+{
+    if (!pData || nSize == 0)
+        return;
+    m_pData = pData;
+    m_nSize = nSize;
     m_pReadPos = m_pData;
+    m_bMappedView = bMapped;
 }
 
 void AMRFileDecoder::Unmap()
 {
-    if (m_pData)
+    if (m_pData && m_bMappedView)
         ::UnmapViewOfFile(m_pData);
+    m_bMappedView = false;
     m_pData = nullptr;
     m_pReadPos = nullptr;
     m_nSize = 0;
@@ -81,6 +91,14 @@ void AMRFileDecoder::Open(const CString& strFileName)
     Map(strFileName);
     // Remember the file now mapped, so that opening it again keeps the view.
     m_strFileName = strFileName;
+}
+
+void AMRFileDecoder::OpenView(const BYTE* pData, ULONGLONG nSize)
+{
+    Unmap();
+    EndDecode();
+    m_strFileName.Empty();
+    Attach(pData, nSize, false);
 }
 
 bool AMRFileDecoder::IsValid()

@@ -21,6 +21,10 @@ public:
     // Maps another file; the same path (in any letter case) keeps the
     // current mapping.
     virtual void Open(const CString& strFileName);
+    // Reads voice bytes held by the caller, who keeps them unchanged until
+    // the next Open or the end of the reader; a mapped file is read through
+    // the same view. Forgets the file name.
+    void OpenView(const BYTE* pData, ULONGLONG nSize);
     virtual ULONGLONG GetDurationMs();
     virtual WAVEFORMATEX* GetFormat(WAVEFORMATEX* pFormat);
     virtual bool BeginDecode();
@@ -47,5 +51,8 @@ public:
 
 private:
     void Map(const CString& strFileName);
+    void Attach(const BYTE* pData, ULONGLONG nSize, bool bMapped);
     void Unmap();
+
+    bool m_bMappedView; // m_pData is a view of a file mapping, unmapped here
 };

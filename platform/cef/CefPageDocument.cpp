@@ -166,16 +166,26 @@ std::wstring Attribute(const std::wstring& strAttributes, const wchar_t* pszName
 }
 
 // Skips to just after the closing tag of strName (script, style, and the like).
+// Compares in place: a page of many short scripts must not copy its rest once per script.
 void SkipElement(const std::wstring& html, size_t& i, const std::wstring& strName)
 {
-    std::wstring strLower = Lower(html.substr(i));
-    size_t nEnd = strLower.find(L"</" + strName);
+    size_t nEnd = html.find(L"</", i);
+    while (nEnd != std::wstring::npos)
+    {
+        size_t k = 0;
+        while (k < strName.size() && nEnd + 2 + k < html.size() &&
+               (wchar_t)std::towlower(html[nEnd + 2 + k]) == strName[k])
+            ++k;
+        if (k == strName.size())
+            break;
+        nEnd = html.find(L"</", nEnd + 2);
+    }
     if (nEnd == std::wstring::npos)
     {
         i = html.size();
         return;
     }
-    size_t nClose = html.find(L'>', i + nEnd);
+    size_t nClose = html.find(L'>', nEnd);
     i = nClose == std::wstring::npos ? html.size() : nClose + 1;
 }
 
@@ -214,8 +224,16 @@ std::wstring DecodeHtmlEntities(const std::wstring& strText)
             out += strText[i];
             continue;
         }
-        size_t nSemi = strText.find(L';', i + 1);
-        if (nSemi == std::wstring::npos || nSemi - i > 10)
+        // A reference is at most ten characters long: look no further for its ';'
+        // (a run of '&' without one must not scan the rest of the text for each).
+        size_t nSemi = std::wstring::npos;
+        for (size_t k = i + 1; k < strText.size() && k - i <= 10; ++k)
+            if (strText[k] == L';')
+            {
+                nSemi = k;
+                break;
+            }
+        if (nSemi == std::wstring::npos)
         {
             out += L'&';
             continue;

@@ -18,25 +18,6 @@
 
 namespace
 {
-// The reply text as HttpSend and HttpGet hand it over.
-CString ReplyText(const unsigned char* p, size_t n)
-{
-    return CodePageToWide((const char*)p, (int)n, CP_UTF8);
-}
-
-// The readers log their failures: into a folder that does not exist.
-bool SetUpNoLog(std::string&)
-{
-    SetExeDirOverride(L"Z:\\kvfuzz-no-such-folder\\");
-    return true;
-}
-
-void RunMatch(const unsigned char* p, size_t n)
-{
-    TruckMatchInfo match;
-    ParseTruckMatch(ReplyText(p, n), match);
-}
-
 void MatchSeeds(std::vector<std::string>& seeds)
 {
     seeds.push_back("{\"order_id\":900001,\"match_friends_count\":5,\"match_users_count\":31,\"broadcast_type\":1,"
@@ -115,12 +96,6 @@ void OfferSeeds(std::vector<std::string>& seeds)
     seeds.push_back("{\"left_time\":-2147483648}");
 }
 
-void RunOrderDetail(const unsigned char* p, size_t n)
-{
-    OrderDetailInfo detail;
-    ParseOrderDetail(ReplyText(p, n), detail);
-}
-
 void OrderDetailSeeds(std::vector<std::string>& seeds)
 {
     seeds.push_back("{\"order_id\":1,\"phone\":\"13800138000\",\"is_official\":true,\"km\":12.5,\"offer_id\":71}");
@@ -128,11 +103,12 @@ void OrderDetailSeeds(std::vector<std::string>& seeds)
 }
 } // namespace
 
-KV_FUZZ_TARGET("truck-match", RunMatch, MatchSeeds, g_szJsonTokens);
+KV_FUZZ_TARGET("truck-match", (RunReplyReader<TruckMatchInfo, ParseTruckMatch>), MatchSeeds, g_szJsonTokens);
 KV_FUZZ_TARGET("friend-trucks", (RunTruckList<FriendTruckInfo, ReadFriendTruckList>), FriendSeeds, g_szJsonTokens);
 KV_FUZZ_TARGET("official-trucks", (RunTruckList<OfficialTruckInfo, ReadOfficialTruckList>), OfficialSeeds,
                g_szJsonTokens);
 KV_FUZZ_TARGET("input-tips", RunTips, TipSeeds, g_szJsonTokens);
 KV_FUZZ_TARGET_SETUP("publish-reply", RunPublishReply, PublishReplySeeds, g_szJsonTokens, SetUpNoLog);
 KV_FUZZ_TARGET("special-offer", RunOffer, OfferSeeds, g_szJsonTokens);
-KV_FUZZ_TARGET_SETUP("order-detail", RunOrderDetail, OrderDetailSeeds, g_szJsonTokens, SetUpNoLog);
+KV_FUZZ_TARGET_SETUP("order-detail", (RunReplyReader<OrderDetailInfo, ParseOrderDetail>), OrderDetailSeeds,
+                     g_szJsonTokens, SetUpNoLog);

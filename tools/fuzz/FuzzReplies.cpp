@@ -3,6 +3,7 @@
 #include "tools/fuzz/FuzzTarget.h"
 #include "tools/fuzz/FuzzSeeds.h"
 
+#include "client/shell/Advertisements.h"
 #include "common/AdItem.h"
 #include "common/AesString.h"
 #include "common/CommonData.h"
@@ -123,20 +124,14 @@ KV_FUZZ_TARGET("orders", RunOrders, OrderSeeds, g_szJsonTokens);
 const std::vector<std::string> g_adKeys = {"view_id",      "view_type", "view_title", "view_url", "content_type",
                                            "content_link", "container", "view_index", "vip_level"};
 
-// The items' reader; the list around it belongs to the ticker.
+// The ticker's reader: a refused reply leaves the caller's list as it was
+// (the ticker keeps what it has).
 void RunAds(const unsigned char* p, size_t n)
 {
-    Json::Value root;
-    if (!Parse(p, n, root) || !root.isObject())
-        return;
-    const Json::Value* pItems = root.find("items", "items" + 5);
-    if (!pItems || !pItems->isArray())
-        return;
-    for (Json::ArrayIndex i = 0; i < pItems->size(); ++i)
-    {
-        AdItem item;
-        item.ReadFrom((*pItems)[i]);
-    }
+    CList<AdItem> list;
+    list.AddTail(AdItem());
+    if (!ReadAdvertisements(ReplyText(p, n), list) && list.GetCount() != 1)
+        FuzzInvariantFailed("a refused reply changed the caller's list");
 }
 
 void AdSeeds(std::vector<std::string>& seeds)
@@ -145,7 +140,7 @@ void AdSeeds(std::vector<std::string>& seeds)
         seeds.push_back("{\"count\":1,\"items\":[" + ObjectOf(g_adKeys, v) + "]}");
 }
 
-KV_FUZZ_TARGET("ads", RunAds, AdSeeds, g_szJsonTokens);
+KV_FUZZ_TARGET_SETUP("ads", RunAds, AdSeeds, g_szJsonTokens, SetUpNoLog);
 
 // ---- manifest: upgrade.json as the upgrade engine reads it -------------------
 

@@ -1,5 +1,8 @@
 #include "tools/fuzz/FuzzSeeds.h"
 
+#include "common/CommonData.h"
+#include "common/TextConvert.h"
+
 const std::vector<std::string>& SampleTexts()
 {
     static const std::vector<std::string> s_texts = {
@@ -18,3 +21,14 @@ const std::vector<std::string>& SampleTexts()
 const char g_szJsonTokens[] = "{|}|[|]|\"|:|,|null|true|false|0|-1|1e400|-1e400|2147483648|-2147483649|"
                               "9223372036854775808|18446744073709551616|0.5|\"\\u0000\"|\"\\ud800\"|\\|"
                               "/*|*/|//|\n|\"\"|[[[[[[[[|{\"\":{\"\":|\xef\xbb\xbf|\xff\xfe";
+
+CString ReplyText(const unsigned char* p, size_t n)
+{
+    return CodePageToWide((const char*)p, (int)n, CP_UTF8);
+}
+
+bool SetUpNoLog(std::string&)
+{
+    SetExeDirOverride(L"Z:\\kvfuzz-no-such-folder\\");
+    return true;
+}

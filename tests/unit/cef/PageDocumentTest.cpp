@@ -111,3 +111,43 @@ TEST(PageDocument, SchemesAndResolution)
     EXPECT_EQ(ResolveCefUrl(L"http://h:1/a/b/c.htm", L"?q=1"), L"http://h:1/a/b/c.htm?q=1");
     EXPECT_EQ(ResolveCefUrl(L"http://h:1/a/", L" tel:110 "), L"tel:110");
 }
+
+TEST(PageDocument, ScriptsEndAtTheirOwnClosingTagInAnyCase)
+{
+    struct
+    {
+        const wchar_t* pszHtml;
+        const wchar_t* pszText;
+    } cases[] = {
+        {L"a<script>var s = '</p></scrip>';</SCRIPT>b", L"ab"},
+        {L"a<style>p{}</Style >b<script></script>c", L"abc"},
+        {L"a<script>x</scr", L"a"},
+        {L"a<script>x</", L"a"},
+        {L"a<script></script", L"a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseCefPageDocument(c.pszHtml, kBase).strText, c.pszText) << c.pszHtml;
+}
+
+TEST(PageDocument, AReferenceIsLookedForInItsFirstTenCharacters)
+{
+    EXPECT_EQ(DecodeHtmlEntities(L"&#00000065;&#000000065;"), L"A&#000000065;");
+    EXPECT_EQ(DecodeHtmlEntities(L"&&amp&lt;"), L"&&amp<");
+}
+
+// Pages a web server may send, big enough that reading them in time
+// quadratic in their size would outlast the test's time-out: the rest of the
+// page copied once per script, the rest of a text scanned once per '&'.
+TEST(PageDocument, ManyScriptsAndLongRunsOfAmpersandsAreReadInOnePass)
+{
+    std::wstring html = L"<title>t</title>";
+    for (int i = 0; i < 120000; ++i)
+        html += L"<script></script>";
+    html += L"<p>end</p>";
+    EXPECT_EQ(ParseCefPageDocument(html, kBase).strText, L"end");
+
+    const size_t nAmps = 2000000;
+    CefPageDocument doc = ParseCefPageDocument(L"<title>" + std::wstring(nAmps, L'&') + L"&lt;</title>", kBase);
+    EXPECT_EQ(doc.strTitle.size(), nAmps + 1);
+    EXPECT_EQ(doc.strTitle.substr(nAmps - 1), L"&<");
+}

@@ -31,8 +31,9 @@ class SpeechFileTest : public testing::TestWithParam<SpeechCase>
 };
 
 // Speech at one rate, at the lowest, with a mode change every frame, and
-// with comfort-noise and no-data frames (DTX): the PCM equals what the
-// reference decoder made of the same file.
+// with comfort-noise and no-data frames (DTX); every codec mode on its own,
+// and modes falling, jumping, changing after runs and around pauses: the PCM
+// equals what the reference decoder made of the same file.
 TEST_P(SpeechFileTest, DecodesLikeTheReferenceDecoder)
 {
     CString strName(GetParam().pszName);
@@ -55,7 +56,43 @@ TEST_P(SpeechFileTest, DecodesLikeTheReferenceDecoder)
 INSTANTIATE_TEST_SUITE_P(Voice, SpeechFileTest,
                          testing::Values(SpeechCase{L"speech-122"}, SpeechCase{L"speech-475"},
                                          SpeechCase{L"speech-modes"}, SpeechCase{L"speech-dtx"},
-                                         SpeechCase{L"frames-10"}, SpeechCase{L"frames-100"}));
+                                         SpeechCase{L"frames-10"}, SpeechCase{L"frames-100"},
+                                         SpeechCase{L"mode-475"}, SpeechCase{L"mode-515"}, SpeechCase{L"mode-590"},
+                                         SpeechCase{L"mode-670"}, SpeechCase{L"mode-740"}, SpeechCase{L"mode-795"},
+                                         SpeechCase{L"mode-1020"}, SpeechCase{L"mode-1220"},
+                                         SpeechCase{L"modes-down"}, SpeechCase{L"modes-jumps"},
+                                         SpeechCase{L"modes-runs"}, SpeechCase{L"modes-dtx"}));
+
+// Bytes the caller holds read as the mapped file does; the reader leaves them
+// to the caller, and a file opened afterwards is mapped anew.
+TEST(AMRFileDecoderTest, BytesHeldByTheCallerDecodeAsTheMappedFile)
+{
+    for (const wchar_t* pszName : {L"modes-jumps", L"speech-dtx"})
+    {
+        SCOPED_TRACE(testing::Message() << CString(pszName).Str().size());
+        const CString strName(pszName);
+        const std::string bytes = VoiceBytes(strName + L".amr");
+        const std::string reference = VoiceBytes(strName + L".pcm");
+        ASSERT_FALSE(reference.empty());
+        AMRFileDecoder reader(VoiceFile(strName + L".amr"));
+        reader.OpenView((const BYTE*)bytes.data(), bytes.size());
+        EXPECT_EQ((const BYTE*)bytes.data(), reader.m_pData);
+        EXPECT_TRUE(reader.m_strFileName.IsEmpty());
+        EXPECT_EQ(reference.size(), reader.GetPcmSize());
+        ASSERT_TRUE(reader.BeginDecode());
+        EXPECT_TRUE(DecodeAll(reader) == reference);
+        reader.Open(VoiceFile(strName + L".amr"));
+        EXPECT_NE((const BYTE*)bytes.data(), reader.m_pData);
+        ASSERT_TRUE(reader.BeginDecode());
+        EXPECT_TRUE(DecodeAll(reader) == reference);
+    }
+    AMRFileDecoder empty;
+    empty.OpenView(nullptr, 6);
+    EXPECT_FALSE(empty.IsValid());
+    empty.OpenView((const BYTE*)g_magic.data(), 0);
+    EXPECT_FALSE(empty.IsValid());
+    EXPECT_FALSE(empty.BeginDecode());
+}
 
 TEST(AMRFileDecoderTest, ModeChangingFileReallyChangesModeEveryFrame)
 {
