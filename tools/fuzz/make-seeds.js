@@ -147,8 +147,8 @@ const platform = createPlatform({ key: opt.key, seed: 7, orders: 40, offers: 20 
 const demo = platform.accounts.userForSms('13800138000');
 const auth = { user: demo, session: platform.accounts.openSession(demo, 0, '127.0.0.1', NOW) };
 function reply(method, route, data) {
-    const spec = (platform.services.routes.get(route) || []).find((r) => r.method === method);
-    const r = spec.handler({ data, auth, accounts: platform.accounts, feed: platform.feed, state: platform.state,
+    const entry = (platform.services.routes.get(route) || []).find((r) => r.method === method);
+    const r = entry.handler({ data, auth, accounts: platform.accounts, feed: platform.feed, state: platform.state,
         host: '127.0.0.1:18080', ip: '127.0.0.1', query: new URLSearchParams(), platform });
     if (r.status !== 200 || r.raw !== undefined) {
         throw new Error(`make-seeds: ${method} ${route} answered ${r.status}`);

@@ -3,7 +3,7 @@
 // as UTF-8 lines; exit 0 on success, 1 when the thing asked for is not there
 // (or did not come in time), 2 on a usage error. Handles are "0x..." texts.
 //
-// A window SPEC is a list of filters, all of which must hold, for visible
+// A window MATCH is a list of filters, all of which must hold, for visible
 // top-level windows:
 //   caption=PREFIX   the window text starts with PREFIX
 //   text=TEXT        a child window has exactly this text
@@ -16,9 +16,9 @@
 //   hidden=1         hidden windows count too
 //
 // Commands:
-//   wait MS SPEC...          first matching window (polls until MS ran out)
-//   count SPEC...            how many match now
-//   within MS HWND SPEC...   first window inside HWND (a child at any depth) matching
+//   wait MS MATCH...         first matching window (polls until MS ran out)
+//   count MATCH...           how many match now
+//   within MS HWND MATCH...  first window inside HWND (a child at any depth) matching
 //                            (the dir= and pid= filters do not apply)
 //   gone MS HWND             waits until the window no longer exists
 //   hidden MS HWND           waits until the window is not visible

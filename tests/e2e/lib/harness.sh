@@ -10,7 +10,7 @@
 #   e2e_ini SECTION KEY VALUE      sets a key of $prog/Kestavonc.kv
 #   e2e_start [ARGS...]            starts $prog's Kestavon.exe (background; $client_pid)
 #   probe COMMAND ...              kvprobe.exe inside the Wine server (see Probe.cpp)
-#   e2e_window MS SPEC...          waits for a window of $prog's processes: its handle
+#   e2e_window MS MATCH...         waits for a window of $prog's processes: its handle
 #   e2e_click HWND [ID]            a real mouse click in the middle of the window/control
 #   e2e_type HWND ID TEXT          clicks into an edit, empties it and types TEXT (X keys)
 #   e2e_key KEY...                 X key presses (xdotool names: Return, Tab, ...)
@@ -149,7 +149,7 @@ e2e_start() {
     e2e_pids+=("$client_pid")
 }
 
-e2e_window() {   # ms spec...
+e2e_window() {   # ms match...
     probe wait "$1" "dir=$progwin" "${@:2}"
 }
 

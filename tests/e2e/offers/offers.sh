@@ -45,8 +45,8 @@ double_click_at() {   # hwnd dx dy
     read -r x y w h < <(probe rect "$1")
     xdotool mousemove --sync $((x + $2)) $((y + $3)) click --repeat 2 --delay 80 1
 }
-# Polls until the number of windows matching SPEC is N.
-wait_count() {   # n ms spec...
+# Polls until the number of windows matching the MATCH words is N.
+wait_count() {   # n ms match...
     local i n=$1 ms=$2
     shift 2
     for i in $(seq 1 $((ms / 100))); do

@@ -3,6 +3,8 @@
 // that checks no window is left behind.
 #pragma once
 
+#include "TestCapture.h"
+
 #include <gtest/gtest.h>
 
 #include "mfc/AfxWin.h"
@@ -20,20 +22,6 @@ bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 5000);
 void PumpFor(DWORD dwMs);
 
 // The window's pixels as shown (0x00RRGGBB per pixel).
-class CCapture
-{
-public:
-    explicit CCapture(HWND hWnd);
-    DWORD At(int x, int y) const;
-    int Width() const { return m_nWidth; }
-    int Height() const { return m_nHeight; }
-
-private:
-    std::vector<DWORD> m_pixels;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-};
-
 // ARGB of the skin to the 0x00RRGGBB a capture gives.
 inline DWORD Rgb(KVARGB clr)
 {

@@ -65,8 +65,8 @@ void COffersTest::ClickCell(CKVGridCtrl& grid, int nRow, int nCol, bool bDouble)
     PumpFor(30);
 }
 
-Json::Value COffersTest::AddOffers(int nCount, Json::Value spec)
+Json::Value COffersTest::AddOffers(int nCount, Json::Value offer)
 {
-    spec["add"] = nCount;
-    return Control(L"POST", CString(L"offers/add"), spec);
+    offer["add"] = nCount;
+    return Control(L"POST", CString(L"offers/add"), offer);
 }

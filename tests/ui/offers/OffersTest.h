@@ -24,7 +24,7 @@ protected:
     // A press and release (and a second press for a double click) inside a grid cell.
     static void ClickCell(CKVGridCtrl& grid, int nRow, int nCol, bool bDouble);
     // New special offers at the service ({"from_no":..., "fields":{...}} as the control call takes them).
-    static Json::Value AddOffers(int nCount, Json::Value spec = Json::Value(Json::objectValue));
+    static Json::Value AddOffers(int nCount, Json::Value offer = Json::Value(Json::objectValue));
 
     size_t m_nWindowsBefore = 0;
 };

@@ -306,7 +306,7 @@ TEST_F(ServicesUi, LineCardPaintsAndOpensItsDetails)
     CLTLLineCardDlg* pCard = page.p->m_lineList.GetHead().pCard;
     ASSERT_TRUE(pCard);
     const LTLLineInfo line = pCard->m_line;
-    CShot shot(pCard->m_hWnd);
+    CCapture shot(pCard->m_hWnd);
     EXPECT_EQ(shot.At(0, 50), 0x808080u) << "frame";
     EXPECT_EQ(shot.At(248, 33), 0xf3bc12u) << "header";
     EXPECT_EQ(shot.At(248, 100), 0xffffffu) << "white band";
@@ -502,7 +502,7 @@ TEST_F(ServicesUi, LinePageSloganOnWidePagesOnly)
         CRect rcSearch;
         page.p->m_btnSearch.GetWindowRect(&rcSearch);
         page.p->ScreenToClient(&rcSearch);
-        CShot shot(page.p->m_hWnd);
+        CCapture shot(page.p->m_hWnd);
         int nInk = 0;
         // between the search button and "我要下单", where only the slogan may stand
         for (int x = std::max((int)rc.left - 300, (int)rcSearch.right + 2); x < rc.left - 2; x++)

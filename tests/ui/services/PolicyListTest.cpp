@@ -228,7 +228,7 @@ TEST_F(ServicesUi, DetailDialogGeometryAndPicture)
         EXPECT_TRUE(FileExists(dlg.m_strPicturePath));
         EXPECT_EQ(U8(dlg.m_strPicturePath), U8(GetPhotoTmpDir() + L"InsuranceDetail_71234.png"));
         // the picture is painted: the form's dark title ink inside the picture's top third
-        CShot shot(dlg.m_hWnd);
+        CCapture shot(dlg.m_hWnd);
         int nDark = 0;
         for (int y = rcExpected.top; y < rcExpected.top + rcExpected.Height() / 8; y++)
             for (int x = rcExpected.left; x < rcExpected.right; x += 3)

@@ -319,7 +319,7 @@ TEST_F(ServicesUi, RefusedPaymentAndBadSerialNumbers)
 TEST_F(ServicesUi, FormIsPaintedWithItsHeaderAndSections)
 {
     Form form(*m_pHost);
-    CShot shot(form.p->m_hWnd);
+    CCapture shot(form.p->m_hWnd);
     EXPECT_EQ(shot.At(0, 35), 0xfeb000u) << "header ring";
     EXPECT_EQ(shot.At(500, 2), 0xffffffu) << "inside the header";
     EXPECT_EQ(shot.At(900, 100), 0xe2ecf4u) << "first section band";

@@ -4,6 +4,8 @@
 // controls as their messages; message boxes are answered by a script.
 #pragma once
 
+#include "TestCapture.h"
+
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
@@ -90,18 +92,6 @@ Json::Value Control(const wchar_t* pszVerb, const wchar_t* pszName, const Json::
 std::vector<Json::Value> RequestsTo(const char* pszMethod, const char* pszPath);
 
 // The pixels of a window as shown (0x00RRGGBB).
-class CShot
-{
-public:
-    explicit CShot(HWND hWnd);
-    DWORD At(int x, int y) const;
-
-private:
-    std::vector<DWORD> m_pixels;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-};
-
 class ServicesUi : public ::testing::Test
 {
 protected:

@@ -17,19 +17,19 @@ const path = require('path');
 
 const DIR = path.join(__dirname, 'services');
 
-function addRoute(table, pathName, spec, origin) {
+function addRoute(table, pathName, route, origin) {
     const list = table.get(pathName) || [];
-    if (list.some((r) => r.method === spec.method)) {
-        throw new Error(`${origin}: ${spec.method} ${pathName} is defined twice`);
+    if (list.some((r) => r.method === route.method)) {
+        throw new Error(`${origin}: ${route.method} ${pathName} is defined twice`);
     }
-    list.push(spec);
+    list.push(route);
     table.set(pathName, list);
 }
 
 function loadServices(platform, options, baseRoutes) {
     const routes = new Map();
-    for (const [p, spec] of baseRoutes) {
-        addRoute(routes, p, spec, 'routes.js');
+    for (const [p, route] of baseRoutes) {
+        addRoute(routes, p, route, 'routes.js');
     }
     const control = new Map();
     const webs = [];
@@ -39,8 +39,8 @@ function loadServices(platform, options, baseRoutes) {
         if (typeof mod.init === 'function') {
             mod.init(platform, options);
         }
-        for (const [p, spec] of mod.routes || []) {
-            addRoute(routes, p, spec, f);
+        for (const [p, route] of mod.routes || []) {
+            addRoute(routes, p, route, f);
         }
         for (const [k, fn] of Object.entries(mod.control || {})) {
             if (control.has(k)) {

@@ -67,7 +67,7 @@ test('faults match the path prefix and expire after count uses', async () => {
         ['/order/search', 200, null]]);
 });
 
-test('reset of the control side drops pending faults; bad specs are refused', async () => {
+test('reset of the control side drops pending faults; bad faults are refused', async () => {
     await fault({ kind: 'status', status: 500, count: 5 });
     assert.equal((await h.control(port, 'GET', 'faults')).length, 1);
     await h.control(port, 'POST', 'reset');
