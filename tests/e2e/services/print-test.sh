@@ -49,11 +49,14 @@ CONF
 export CUPS_SERVER="$tmp/cups.sock"
 /usr/sbin/cupsd -f -c "$tmp/etc/cupsd.conf" -s "$tmp/etc/cups-files.conf" &
 cupsd_pid=$!
-for i in $(seq 1 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
-lpstat -r >/dev/null 2>&1 || { echo "FAIL: the scheduler did not start"; cat "$tmp/log/error_log"; exit 1; }
+# lpstat -r ends with 0 whether or not the scheduler runs: read what it says
+running() { [ -S "$tmp/cups.sock" ] && [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
+for i in $(seq 1 100); do running && break; sleep 0.1; done
+running || { echo "FAIL: the scheduler did not start"; cat "$tmp/log/error_log" 2>/dev/null; exit 1; }
 printer=KvPolicyPdf
 pdf="$tmp/out/page.pdf"
-lpadmin -p "$printer" -E -v "file://$pdf" -m "$ppd" 2>/dev/null || { echo "FAIL: lpadmin"; exit 1; }
+lpadmin -p "$printer" -E -v "file://$pdf" -m "$ppd" 2>"$tmp/lpadmin.err" || {
+    echo "FAIL: lpadmin"; cat "$tmp/lpadmin.err"; tail -5 "$tmp/log/error_log" 2>/dev/null; exit 1; }
 
 out=$(KV_PRINTER=$printer KV_NEED_FAKE=1 KV_NEED_X11=1 "$KV_SOURCE_DIR/scripts/wine-run" \
     "$KV_BUILD_DIR/bin/test_services_ui.exe" --gtest_also_run_disabled_tests \
