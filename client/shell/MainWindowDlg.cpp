@@ -108,7 +108,12 @@ BOOL CMainWindowDlg::OnInitDialog()
     CreateModuleBar();
     LayoutModules();
     if (pData->m_nStartMode != 2)
-        ShowWindow(SW_SHOW);
+    {
+        // Shown now, painted by the next message loop: the login dialog that
+        // follows comes up without waiting for the page behind it to paint.
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 
     if (!pData->m_bLocalMode)
     {

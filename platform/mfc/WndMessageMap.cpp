@@ -30,6 +30,17 @@ const AFX_MSGMAP* CWnd::GetMessageMap() const
 
 // ---- the procedure ---------------------------------------------------------------------
 
+namespace
+{
+bool HasNonClientArea(HWND hWnd)
+{
+    RECT rcWindow, rcClient;
+    if (!::GetWindowRect(hWnd, &rcWindow) || !::GetClientRect(hWnd, &rcClient))
+        return true;
+    return rcWindow.right - rcWindow.left != rcClient.right || rcWindow.bottom - rcWindow.top != rcClient.bottom;
+}
+} // namespace
+
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
@@ -105,6 +116,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A window without a frame or scroll bars has no non-client area to
+    // paint; Wine still takes a window DC and clips for it, once per child,
+    // which made showing a page of fifty controls visibly slow.
+    if (message == WM_NCPAINT && !HasNonClientArea(m_hWnd))
+        return 0;
     if (m_pfnSuper)
         return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
