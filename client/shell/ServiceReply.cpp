@@ -1,6 +1,5 @@
 #include "client/shell/ServiceReply.h"
 #include "common/CommonData.h"
-#include "common/HttpRequest.h"
 #include "common/ReplyCheck.h"
 
 ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRead400)

@@ -27,10 +27,11 @@ struct CFontKeyHash
     size_t operator()(const CFontKey& key) const
     {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(&key.lf);
-        size_t h = 1469598103934665603ull;
+        // 64-bit FNV-1a on both builds; the 32-bit one keeps the low half
+        unsigned long long h = 1469598103934665603ull;
         for (size_t i = 0; i < sizeof(key.lf); ++i)
             h = (h ^ p[i]) * 1099511628211ull;
-        return h;
+        return (size_t)h;
     }
 };
 

@@ -50,7 +50,8 @@ export CUPS_SERVER="$tmp/cups.sock"
 /usr/sbin/cupsd -f -c "$tmp/etc/cupsd.conf" -s "$tmp/etc/cups-files.conf" &
 cupsd_pid=$!
 # lpstat -r ends with 0 whether or not the scheduler runs: read what it says
-running() { [ -S "$tmp/cups.sock" ] && [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
+# (in English: the tests run under a Chinese locale)
+running() { [ -S "$tmp/cups.sock" ] && [ "$(LC_ALL=C LANG=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
 for i in $(seq 1 100); do running && break; sleep 0.1; done
 running || { echo "FAIL: the scheduler did not start"; cat "$tmp/log/error_log" 2>/dev/null; exit 1; }
 printer=KvPolicyPdf
