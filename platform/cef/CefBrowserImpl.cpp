@@ -186,6 +186,13 @@ CefRefPtr<CefBrowserImpl> CefBrowserImpl::Create(const CefWindowInfo& info, CefR
                                   browser.get());
     if (!hWnd)
         return nullptr;
+    // A parent that was being destroyed while the child was made does not
+    // take it along: such a child would never close, and its client never go.
+    if (info.parent_window && !::IsWindow(info.parent_window))
+    {
+        ::DestroyWindow(hWnd);
+        return nullptr;
+    }
     browser->m_self = browser;
     g_browsers[browser->m_nId] = browser.get();
     browser->m_view = CefCreatePageView();
@@ -199,7 +206,36 @@ CefRefPtr<CefBrowserImpl> CefBrowserImpl::Create(const CefWindowInfo& info, CefR
     }
     if (!strUrl.empty() && !browser->m_bClosed)
         browser->StartLoad(strUrl, Source::Url, std::wstring());
+    if (info.parent_window)
+    {
+        // The same once more, after a parent's destruction under way has ended.
+        CefRefPtr<CefBrowserImpl> self = browser;
+        CefPostUiTask([self]() { self->LeftByParent(); });
+    }
     return browser;
+}
+
+bool CefBrowserImpl::LeftByParent()
+{
+    HWND hWnd = GetWindow();
+    if (m_bClosed || !hWnd)
+        return false;
+    if (::IsWindow(hWnd) && ::IsWindow(::GetAncestor(hWnd, GA_PARENT)))
+        return false;
+    if (::IsWindow(hWnd))
+    {
+        ::DestroyWindow(hWnd);
+        return true;
+    }
+    // Gone with its parent without a message: end it here.
+    OnWindowDestroyed();
+    m_view.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_cs);
+        m_hWnd = nullptr;
+    }
+    CefRefPtr<CefBrowserImpl> last = std::move(m_self);
+    return true;
 }
 
 void CefBrowserImpl::CloseAll()

@@ -116,6 +116,7 @@ private:
     void AbortLoad();
     void FinishLoad(int nError, int nStatus, const std::wstring& strBody);
     void OnWindowDestroyed();
+    bool LeftByParent();
     void OnContextMenu(HWND hFrom, int x, int y);
     void OpenPopup(const CefPageLink& link);
     void OnLinkActivated(const CefPageLink& link) override;
