@@ -108,12 +108,7 @@ BOOL CMainWindowDlg::OnInitDialog()
     CreateModuleBar();
     LayoutModules();
     if (pData->m_nStartMode != 2)
-    {
-        // Shown now, painted by the next message loop: the login dialog that
-        // follows comes up without waiting for the page behind it to paint.
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
+        ShowWindow(SW_SHOW);
 
     if (!pData->m_bLocalMode)
     {
