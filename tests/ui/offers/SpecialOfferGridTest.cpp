@@ -390,8 +390,12 @@ TEST_F(OfferGrid, APushedOrderShowsOneNoticeAndTheAnswerGoesOutOnce)
         EXPECT_EQ(sent[0]["payload"], "body");
         const Json::Value state = Control(L"GET", CString(L"offers/state"));
         for (const Json::Value& p : state["pushed"])
+        {
             if (p["order_id"] == nOrder)
+            {
                 EXPECT_EQ(p["answer"], a.pszState);
+            }
+        }
         EXPECT_EQ(ShownBoxes().back().strCaption, std::wstring(L"温馨提示"));
         CFakePlatform::Reset();
     }
