@@ -5,6 +5,8 @@
 
 #include <string>
 
+// True when the path names an existing file (not a folder).
+bool LocalFileExists(const CString& strPath);
 // True when the file is gone (a missing file counts); clears read-only
 // first. A failed delete is logged.
 bool DeleteLocalFile(const CString& strPath);

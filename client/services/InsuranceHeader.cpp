@@ -1,4 +1,5 @@
 #include "client/services/InsuranceHeader.h"
+#include "client/shell/PageUtil.h"
 #include "mfc/String.h"
 
 namespace
@@ -14,12 +15,6 @@ void DrawHeaderText(Gdiplus::Graphics& g, const Gdiplus::Font& font, const wchar
         format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     Gdiplus::SolidBrush brush(clr);
     g.DrawString(psz, -1, &font, Gdiplus::RectF(x, y, w, h), &format, &brush);
-}
-
-void CreatePageFont(CFont& font, int nHeight, const wchar_t* pszFace)
-{
-    font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, pszFace);
 }
 } // namespace
 

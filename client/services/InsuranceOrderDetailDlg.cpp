@@ -82,11 +82,6 @@ int TaskbarHeight()
     return rc.bottom - rc.top;
 }
 
-bool FileExists(const CString& strPath)
-{
-    DWORD dw = ::GetFileAttributesW(strPath);
-    return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
-}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CInsuranceOrderDetailDlg, CBaseDialog)
@@ -164,7 +159,7 @@ void CInsuranceOrderDetailDlg::BuildPolicyPicture()
 void CInsuranceOrderDetailDlg::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_rcPicture.IsRectEmpty() || !FileExists(m_strPicturePath))
+    if (m_rcPicture.IsRectEmpty() || !LocalFileExists(m_strPicturePath))
         return;
     Gdiplus::Image picture(m_strPicturePath.GetString());
     if (picture.GetLastStatus() != Gdiplus::Ok)
@@ -215,11 +210,11 @@ void CInsuranceOrderDetailDlg::OnSaveAs()
         GetCommonData()->WriteLog(strLog);
         return;
     }
-    if (!FileExists(m_strPicturePath))
+    if (!LocalFileExists(m_strPicturePath))
         return;
     DeleteLocalFile(strTarget);
     ::CopyFileW(m_strPicturePath, strTarget, TRUE);
-    if (!FileExists(strTarget))
+    if (!LocalFileExists(strTarget))
         return;
     wchar_t szWindows[MAX_PATH] = L"";
     ::GetWindowsDirectoryW(szWindows, MAX_PATH);

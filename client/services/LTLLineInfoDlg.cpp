@@ -1,5 +1,6 @@
 #include "client/services/LTLLineInfoDlg.h"
 #include "client/orders/ComplaintDlg.h"
+#include "client/shell/PageUtil.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -20,18 +21,6 @@ namespace
 {
 const wchar_t g_strInfoTitle[] = L"详细信息";
 const wchar_t g_strOwnLine[] = L"您不可以投诉自己喔~~";
-
-bool FileExists(const CString& strPath)
-{
-    DWORD dw = ::GetFileAttributesW(strPath);
-    return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void CreateInfoFont(CFont& font, int nHeight, int nWeight, const wchar_t* pszFace)
-{
-    font.CreateFont(nHeight, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, pszFace);
-}
 
 void DrawInfoText(Gdiplus::Graphics& g, const Gdiplus::Font& font, const CString& strText, KVARGB clr,
                   Gdiplus::StringAlignment horz, Gdiplus::StringAlignment vert, const Gdiplus::RectF& rc)
@@ -89,9 +78,9 @@ void CLTLLineInfoDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CLTLLineInfoDlg::OnInitDialog()
 {
     CBaseDialog::OnInitDialog();
-    CreateInfoFont(m_fontText, 16, 400, L"宋体");
+    CreatePageFont(m_fontText, 16, L"宋体", 400);
     const bool bYaHei = GetCommonData()->m_bYaHeiFont != 0;
-    CreateInfoFont(m_fontPhone, bYaHei ? 22 : 20, 700, bYaHei ? L"微软雅黑" : L"宋体");
+    CreatePageFont(m_fontPhone, bYaHei ? 22 : 20, bYaHei ? L"微软雅黑" : L"宋体", 700);
     SetDlgItemText(IDC_LTLINFO_NAME, m_line.name);
     SetDlgItemText(IDC_LTLINFO_ADDRESS, m_line.org_address);
     SetTitleText(g_strInfoTitle);
@@ -206,7 +195,7 @@ LRESULT CLTLLineInfoDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
     Gdiplus::Image*& pImage = nTag == 1 ? m_pImage1 : m_pImage2;
     CKVButton*& pButton = nTag == 1 ? m_pPicture1 : m_pPicture2;
     bool bMissing = false;
-    if (!FileExists(strPath) || lParam == 0)
+    if (!LocalFileExists(strPath) || lParam == 0)
     {
         // the download may have left a file behind even so
         if (!strPath.IsEmpty())

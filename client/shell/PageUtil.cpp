@@ -7,9 +7,9 @@ void WritePageLog(const CString& strText)
         pData->WriteLog(strText);
 }
 
-void CreatePageFont(CFont& font, int nHeight, const wchar_t* pszFace)
+void CreatePageFont(CFont& font, int nHeight, const wchar_t* pszFace, int nWeight)
 {
-    font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    font.CreateFont(nHeight, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, pszFace);
 }
 

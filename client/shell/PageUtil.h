@@ -8,8 +8,8 @@
 
 // One line in the program's log (nothing once the common data has gone).
 void WritePageLog(const CString& strText);
-// A page font: normal weight, default character set, ClearType, Swiss family.
-void CreatePageFont(CFont& font, int nHeight, const wchar_t* pszFace = L"宋体");
+// A page font: default character set, ClearType, Swiss family.
+void CreatePageFont(CFont& font, int nHeight, const wchar_t* pszFace = L"宋体", int nWeight = FW_NORMAL);
 // A control's rectangle in its parent's client coordinates (empty when missing).
 CRect ChildRect(CWnd* pParent, int nId);
 // WM_PAINT of a page through a white 32-bit ARGB off-screen picture of its

@@ -215,27 +215,26 @@ CefRefPtr<CefBrowserImpl> CefBrowserImpl::Create(const CefWindowInfo& info, CefR
     return browser;
 }
 
-bool CefBrowserImpl::LeftByParent()
+void CefBrowserImpl::LeftByParent()
 {
     HWND hWnd = GetWindow();
     if (m_bClosed || !hWnd)
-        return false;
-    if (::IsWindow(hWnd) && ::IsWindow(::GetAncestor(hWnd, GA_PARENT)))
-        return false;
-    if (::IsWindow(hWnd))
-    {
+        return;
+    if (!::IsWindow(hWnd))
+        OnWindowGone(); // went with its parent without a message
+    else if (!::IsWindow(::GetAncestor(hWnd, GA_PARENT)))
         ::DestroyWindow(hWnd);
-        return true;
-    }
-    // Gone with its parent without a message: end it here.
-    OnWindowDestroyed();
+}
+
+void CefBrowserImpl::OnWindowGone()
+{
+    OnWindowDestroyed(); // when WM_DESTROY never came (a failed creation)
     m_view.reset();
     {
         std::lock_guard<std::mutex> lock(m_cs);
         m_hWnd = nullptr;
     }
-    CefRefPtr<CefBrowserImpl> last = std::move(m_self);
-    return true;
+    CefRefPtr<CefBrowserImpl> last = std::move(m_self); // may be the last reference
 }
 
 void CefBrowserImpl::CloseAll()
@@ -596,13 +595,7 @@ LRESULT CALLBACK CefBrowserImpl::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam,
     if (nMsg == WM_NCDESTROY)
     {
         ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
-        pThis->OnWindowDestroyed(); // when WM_DESTROY never came (a failed creation)
-        pThis->m_view.reset();
-        {
-            std::lock_guard<std::mutex> lock(pThis->m_cs);
-            pThis->m_hWnd = nullptr;
-        }
-        CefRefPtr<CefBrowserImpl> last = std::move(pThis->m_self); // may be the last reference
+        pThis->OnWindowGone(); // may drop the last reference
         return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
     }
     try

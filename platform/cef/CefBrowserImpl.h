@@ -116,7 +116,8 @@ private:
     void AbortLoad();
     void FinishLoad(int nError, int nStatus, const std::wstring& strBody);
     void OnWindowDestroyed();
-    bool LeftByParent();
+    void LeftByParent();
+    void OnWindowGone();
     void OnContextMenu(HWND hFrom, int x, int y);
     void OpenPopup(const CefPageLink& link);
     void OnLinkActivated(const CefPageLink& link) override;
