@@ -1,5 +1,7 @@
 #include "TestUtil.h"
 
+#include "common/CommonData.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -170,4 +172,47 @@ std::string U8(const wchar_t* psz)
     if (n > 1)
         ::WideCharToMultiByte(CP_UTF8, 0, psz, -1, &s[0], n, nullptr, nullptr);
     return s;
+}
+
+namespace
+{
+void CopyFiles(const CString& strFrom, const CString& strTo)
+{
+    ::CreateDirectoryW(strTo, nullptr);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(strFrom + L"*", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        const CString strName(fd.cFileName);
+        if (strName == L"." || strName == L"..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyFiles(strFrom + strName + L"\\", strTo + strName + L"\\");
+        else
+            ::CopyFileW(strFrom + strName, strTo + strName, FALSE);
+    } while (::FindNextFileW(h, &fd));
+    ::FindClose(h);
+}
+} // namespace
+
+CString BeginProgramDir(const wchar_t* pszName)
+{
+    wchar_t szPath[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    CString strBin(szPath);
+    strBin = strBin.Left(strBin.ReverseFind(L'\\') + 1);
+    CString strDir = MakeTestDir(pszName);
+    for (const wchar_t* pszFile : {L"area.kv", L"InsuranceOrderDetail.kv"})
+        ::CopyFileW(strBin + pszFile, strDir + pszFile, FALSE);
+    CopyFiles(strBin + L"image\\", strDir + L"image\\");
+    SetExeDirOverride(strDir);
+    return strDir;
+}
+
+void EndProgramDir(const CString& strDir)
+{
+    SetExeDirOverride(CString());
+    RemoveTestTree(strDir);
 }

@@ -16,6 +16,11 @@ bool RemoveTestTree(const CString& strDir);
 // Removes the folders MakeTestDir made: those of the test now ending, or
 // with bAll every one (the test program's end). TestMain calls it.
 void RemoveTestDirs(bool bAll);
+// A program folder of the test's own: the area table, the policy template and
+// the skin pictures beside the test program are copied in, and GetExeDir()
+// answers it (settings, log, picture folders go there) until EndProgramDir.
+CString BeginProgramDir(const wchar_t* pszName);
+void EndProgramDir(const CString& strDir);
 bool WriteFileBytes(const CString& strPath, const std::string& bytes);
 std::string ReadFileBytes(const CString& strPath);
 bool FileExists(const CString& strPath);

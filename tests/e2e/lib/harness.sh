@@ -39,16 +39,29 @@ e2e_pids=()
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 # The probe's answer; exit 0 found, 1 not there, 2 usage. A run that ended
 # otherwise (the program could not start, or crashed on a window that went
-# away under it) is tried again.
+# away under it) is tried again. So is a question about one window's state
+# (its text, whether it is enabled, ...) answered "not there": once in a long
+# loaded run a probe found no answer that the next one had, and the check read
+# the empty answer as the state.
 probe() {
-    local out rc i
+    local out rc i query=0 err
+    case "$1" in caption | text | checked | enabled | visible | rect | center | boxtext) query=1 ;; esac
+    err=$(mktemp)
     for i in 1 2 3; do
-        out=$("$WINE" "$KV_PROBE" "$@" 2>/dev/null; printf '\n%s' "$?")
+        out=$("$WINE" "$KV_PROBE" "$@" 2>"$err"; printf '\n%s' "$?")
         rc=${out##*$'\n'}
         out=${out%$'\n'*}
-        case "$rc" in 0 | 1 | 2) break ;; esac
-        echo "probe $1: exit $rc, once more" >&2
+        case "$rc" in
+            0 | 2) break ;;
+            1) [ "$query" = 1 ] && [ "$i" -lt 3 ] || break
+               echo "probe $*: not there, once more" >&2
+               sleep 0.2 ;;
+            *) echo "probe $1: exit $rc, once more" >&2 ;;
+        esac
+        # What Wine itself said, if anything, goes with the note.
+        [ -s "$err" ] && sed 's/^/  wine: /' "$err" >&2
     done
+    rm -f "$err"
     out=$(printf '%s' "$out" | tr -d '\r')
     [ -n "$out" ] && printf '%s\n' "$out"
     return "$rc"

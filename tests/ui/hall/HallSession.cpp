@@ -12,21 +12,6 @@ namespace
 {
 CString g_strProgramDir;
 
-void CopyFolder(const CString& strFrom, const CString& strTo)
-{
-    ::CreateDirectoryW(strTo, nullptr);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = ::FindFirstFileW(strFrom + L"*", &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do
-    {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ::CopyFileW(strFrom + fd.cFileName, strTo + fd.cFileName, FALSE);
-    } while (::FindNextFileW(h, &fd));
-    ::FindClose(h);
-}
-
 LRESULT CALLBACK HostProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_GRAB_ORDER)
@@ -87,11 +72,7 @@ bool StartHallSession(CString& strError)
         strError = L"no stand-in service (KV_TEST_BASE)";
         return false;
     }
-    CString strBin = GetExeDir();
-    g_strProgramDir = MakeTestDir(L"hall");
-    ::CopyFileW(strBin + L"area.kv", g_strProgramDir + L"area.kv", FALSE);
-    CopyFolder(strBin + L"image\\", g_strProgramDir + L"image\\");
-    SetExeDirOverride(g_strProgramDir);
+    g_strProgramDir = BeginProgramDir(L"hall");
     CCommonData* pData = GetCommonData();
     pData->LoadAreaFile();
     pData->m_strApiBase = CFakePlatform::Base();
@@ -112,8 +93,7 @@ void EndHallSession()
 {
     GetCommonData()->m_hMainWnd = nullptr;
     ::DestroyWindow(CHostWindow::Get());
-    SetExeDirOverride(CString());
-    RemoveTestTree(g_strProgramDir);
+    EndProgramDir(g_strProgramDir);
 }
 
 CString ProgramDir()

@@ -58,43 +58,12 @@ int BoxHook(HWND, const wchar_t* pszText, const wchar_t* pszCaption, UINT uType)
     return nAnswer;
 }
 
-CString BinDir()
-{
-    wchar_t szPath[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
-    CString str(szPath);
-    return str.Left(str.ReverseFind(L'\\') + 1);
-}
-
-void CopyFolder(const CString& strFrom, const CString& strTo)
-{
-    ::CreateDirectoryW(strTo, nullptr);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = ::FindFirstFileW(strFrom + L"*", &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do
-    {
-        CString strName(fd.cFileName);
-        if (strName == L"." || strName == L"..")
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CopyFolder(strFrom + strName + L"\\", strTo + strName + L"\\");
-        else
-            ::CopyFileW(strFrom + strName, strTo + strName, FALSE);
-    } while (::FindNextFileW(h, &fd));
-    ::FindClose(h);
-}
-
 class CPublishEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        g_strTestDir = MakeTestDir(L"publish-ui");
-        ::CopyFileW(BinDir() + L"area.kv", g_strTestDir + L"area.kv", FALSE);
-        CopyFolder(BinDir() + L"image\\", g_strTestDir + L"image\\");
-        SetExeDirOverride(g_strTestDir);
+        g_strTestDir = BeginProgramDir(L"publish-ui");
         CCommonData* pData = GetCommonData();
         pData->LoadAreaFile();
         ASSERT_TRUE(CFakePlatform::Available());
@@ -107,8 +76,7 @@ public:
     void TearDown() override
     {
         KvSetMessageBoxHook(nullptr);
-        SetExeDirOverride(CString());
-        RemoveTestTree(g_strTestDir);
+        EndProgramDir(g_strTestDir);
     }
 };
 ::testing::Environment* const g_pPublishEnv = ::testing::AddGlobalTestEnvironment(new CPublishEnvironment);

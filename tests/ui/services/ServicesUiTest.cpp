@@ -23,6 +23,9 @@ class CServicesEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // Settings, log and pictures of the pages go into a program folder
+        // of the test's own, not beside the test program.
+        m_strProgramDir = BeginProgramDir(L"services-ui");
         m_pGdiPlus.reset(new CGdiPlusSession);
         CCommonData* pData = GetCommonData();
         pData->LoadAreaFile();
@@ -42,8 +45,10 @@ public:
         CefShutdown();
         ::SetEnvironmentVariableW(L"KV_WEB_HOST_BASE", nullptr);
         m_pGdiPlus.reset();
+        EndProgramDir(m_strProgramDir);
     }
     std::unique_ptr<CGdiPlusSession> m_pGdiPlus;
+    CString m_strProgramDir;
 };
 ::testing::Environment* const g_pEnv = ::testing::AddGlobalTestEnvironment(new CServicesEnvironment);
 

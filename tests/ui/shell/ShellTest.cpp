@@ -7,8 +7,6 @@
 #include "common/TextConvert.h"
 #include "ui/GdiPlusSession.h"
 
-#include <shellapi.h>
-
 #include <mutex>
 
 namespace
@@ -19,47 +17,12 @@ std::deque<int> g_answers;
 
 CString g_strProgramDir;
 
-// Copies the skin pictures and the area table beside the test program into a
-// program folder of the test's own.
-CString MakeProgramDir()
-{
-    wchar_t szPath[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
-    CString strBin(szPath);
-    strBin = strBin.Left(strBin.ReverseFind(L'\\') + 1);
-    CString strDir = MakeTestDir(L"shell");
-    std::wstring from = (strBin + L"image").Str();
-    from.push_back(0);
-    std::wstring to = strDir.Str();
-    to.push_back(0);
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_COPY;
-    op.pFrom = from.c_str();
-    op.pTo = to.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
-    ::CopyFileW(strBin + L"area.kv", strDir + L"area.kv", FALSE);
-    return strDir;
-}
-
-void RemoveProgramDir(const CString& strDir)
-{
-    std::wstring from = strDir.Left(strDir.GetLength() - 1).Str();
-    from.push_back(0);
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
-}
-
 class CShellEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        g_strProgramDir = MakeProgramDir();
-        SetExeDirOverride(g_strProgramDir);
+        g_strProgramDir = BeginProgramDir(L"shell");
         m_pGdiPlus = new CGdiPlusSession;
         CCommonData* pData = GetCommonData();
         pData->LoadAreaFile();
@@ -83,8 +46,7 @@ public:
         CefShutdown();
         delete m_pGdiPlus;
         DeleteCommonData(false);
-        SetExeDirOverride(CString());
-        RemoveProgramDir(g_strProgramDir);
+        EndProgramDir(g_strProgramDir);
     }
     CGdiPlusSession* m_pGdiPlus = nullptr;
 };
