@@ -8,7 +8,6 @@ kv_wine_prefix
 trap 'kv_fake_stop' EXIT
 kv_fake_start --feed-interval-ms 0 || exit 1
 
-exe="$KV_BUILD_DIR/bin/kvdriver.exe"
 drv() { "$WINE" "$exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 key=$(. "$KV_BUILD_DIR/kv-settings.env"; printf '%s' "$KV_AES_KEY")
 fails=0 passes=0
@@ -18,6 +17,7 @@ check() {   # name expected actual
 }
 tmp=$(mktemp -d)
 trap 'kv_fake_stop; rm -rf "$tmp"' EXIT
+exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 
 # encrypt: the bare cipher of the UTF-8 text, equal to Node's AES-128-ECB.

@@ -7,10 +7,10 @@ set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
 kv_own_output "$@"
 kv_wine_prefix
-exe="$KV_BUILD_DIR/bin/kvdriver.exe"
 voice="$KV_BUILD_DIR/testdata/voice"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 fails=0 passes=0
 check() {

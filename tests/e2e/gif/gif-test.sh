@@ -10,9 +10,9 @@ set -u
 kv_own_output "$@"
 kv_wine_prefix
 
-exe="$KV_BUILD_DIR/bin/kvdriver.exe"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 fails=0 passes=0
 fail() { fails=$((fails + 1)); printf 'FAIL %s\n' "$*"; }

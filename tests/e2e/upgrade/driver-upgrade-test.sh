@@ -8,7 +8,6 @@ kv_own_output "$@"
 kv_wine_prefix
 kv_fake_start --feed-interval-ms 0 || exit 1
 
-exe="$KV_BUILD_DIR/bin/kvdriver.exe"
 drv() { "$WINE" "$exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 fails=0 passes=0
 check() {   # name expected actual
@@ -24,6 +23,7 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 control() { node -e '
     const r = require("http").request(process.argv[1], { method: "POST" }, (res) => {
