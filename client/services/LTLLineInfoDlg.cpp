@@ -78,9 +78,9 @@ void CLTLLineInfoDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CLTLLineInfoDlg::OnInitDialog()
 {
     CBaseDialog::OnInitDialog();
-    CreatePageFont(m_fontText, 16, L"宋体", 400);
+    CreatePageFont(m_fontText, 16);
     const bool bYaHei = GetCommonData()->m_bYaHeiFont != 0;
-    CreatePageFont(m_fontPhone, bYaHei ? 22 : 20, bYaHei ? L"微软雅黑" : L"宋体", 700);
+    CreatePageFont(m_fontPhone, bYaHei ? 22 : 20, bYaHei ? L"微软雅黑" : L"宋体", FW_BOLD);
     SetDlgItemText(IDC_LTLINFO_NAME, m_line.name);
     SetDlgItemText(IDC_LTLINFO_ADDRESS, m_line.org_address);
     SetTitleText(g_strInfoTitle);
