@@ -9,6 +9,7 @@
 #include "common/JsonReply.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
+#include "common/ServiceRequest.h"
 #include "common/TextConvert.h"
 #include "resources/ServicesRes.h"
 #include "ui/ImageDialog.h"
@@ -114,8 +115,12 @@ UINT __cdecl CLTLLineInfoDlg::FirmThreadProc(LPVOID pParam)
 
 void CLTLLineInfoDlg::RequestFirmInfo(const FirmJobInfo& job)
 {
+    Json::Value request(Json::objectValue);
+    request["CommonInt"] = job.nLineId;
     CString strReply;
-    int nResult = RequestFirmDetails(job.nLineId, strReply);
+    // The exchange alone: a 401 is told to the main window once, below, and
+    // not at all for a reply of the word null.
+    int nResult = QueryServiceRequest(g_strUrlSocialFirms, &request, strReply);
     FirmInfo* pInfo = nullptr;
     int nCode = nResult;
     if (IsNullReply(strReply))

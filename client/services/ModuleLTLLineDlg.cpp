@@ -187,8 +187,11 @@ void CModuleLTLLineDlg::ShowLineCards()
         m_btnNext.GetWindowRect(&rcButton);
         const int nTop = rcButton.Height() + 8;
         ClearLineCards(false);
+        // Cards for the shown page only: a reply longer than the page (the
+        // service need not keep to "pagesize") must not cost a window and
+        // its fonts per item.
         int i = 0;
-        for (POSITION pos = m_lineList.GetHeadPosition(); pos; i++)
+        for (POSITION pos = m_lineList.GetHeadPosition(); pos && i < n; i++)
         {
             LineEntry& entry = m_lineList.GetNext(pos);
             const int x = (i % m_nCardCols) * (m_nCardWidth + m_nCardGapX);

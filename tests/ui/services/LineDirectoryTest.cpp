@@ -297,6 +297,61 @@ TEST_F(ServicesUi, LinesEmptyAndFailedSearches)
     EXPECT_EQ(m_pHost->Count(WM_SESSION_EXPIRED), 1);
 }
 
+namespace
+{
+// The line cards among the page's child windows.
+int CardWindows(CWnd* pPage)
+{
+    int n = 0;
+    for (HWND h = ::GetWindow(pPage->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        CWnd* p = CWnd::FromHandlePermanent(h);
+        n += p && p->IsKindOf(RUNTIME_CLASS(CLTLLineCardDlg));
+    }
+    return n;
+}
+} // namespace
+
+TEST_F(ServicesUi, LinesReplyLongerThanThePageMakesTheCardsOfThePageOnly)
+{
+    // A service that sends far more lines than the page asked for: one card
+    // window with its fonts per line would exhaust the window quotas.
+    Json::Value reply;
+    reply["total"] = 600;
+    reply["page_size"] = 6;
+    reply["items"] = Json::Value(Json::arrayValue);
+    for (int i = 0; i < 600; i++)
+    {
+        Json::Value item;
+        item["id"] = 30000 + i;
+        item["org_name"] = U8(L"长途零担专线");
+        reply["items"].append(item);
+    }
+    Json::Value fault;
+    fault["kind"] = "malformed";
+    fault["path"] = "/social/firms/search";
+    Json::StreamWriterBuilder w;
+    fault["body"] = Json::writeString(w, reply);
+    CFakePlatform::InjectFault(fault);
+    Page page(*m_pHost);
+    page.Size(3, 2);
+    ASSERT_TRUE(page.WaitSearches(1));
+    ASSERT_TRUE(PumpUntil([&] { return page.Label() != L"0/0"; }));
+    EXPECT_EQ(page.p->m_lineList.GetCount(), 600);
+    EXPECT_EQ(page.Cards(), 6);
+    EXPECT_EQ(CardWindows(page.p), 6);
+    EXPECT_EQ(U8(page.Label()), "1/100");
+    // the first six lines, in rows of three
+    int i = 0;
+    for (POSITION pos = page.p->m_lineList.GetHeadPosition(); pos && i < 6; i++)
+    {
+        const CModuleLTLLineDlg::LineEntry& entry = page.p->m_lineList.GetNext(pos);
+        ASSERT_TRUE(entry.pCard) << i;
+        EXPECT_EQ(entry.pCard->m_line.id, 30000 + i);
+    }
+    EXPECT_TRUE(page.Enabled(page.p->m_btnNext));
+}
+
 TEST_F(ServicesUi, LineCardPaintsAndOpensItsDetails)
 {
     Control(L"POST", L"lines", Lines(13));
@@ -375,14 +430,18 @@ TEST_F(ServicesUi, LineDetailsRefuseAComplaintAboutOneself)
     EXPECT_TRUE(m_pBoxes->Saw(L"您不可以投诉自己喔~~"));
 }
 
-TEST_F(ServicesUi, LineDetailsWithoutTheFirmProfileStayUsable)
+namespace
+{
+// Runs a line's details while their firm profile request fails with HTTP
+// nStatus; check runs once the request has gone out, then the dialog closes.
+void RunDetailsWithFailedProfile(int nStatus, const std::function<void(CLTLLineInfoDlg&)>& check)
 {
     LTLLineInfo line;
     line.id = 20001;
     line.org_name = L"北京顺通零担专线";
     Json::Value fault;
     fault["kind"] = "status";
-    fault["status"] = 500;
+    fault["status"] = nStatus;
     fault["path"] = "/social/firms";
     CFakePlatform::InjectFault(fault);
     CLTLLineInfoDlg dlg;
@@ -393,16 +452,35 @@ TEST_F(ServicesUi, LineDetailsWithoutTheFirmProfileStayUsable)
             RequestsTo("GET", "/social/firms").empty())
             return;
         bChecked = true;
+        check(dlg);
+        dlg.PostMessage(WM_CLOSE, 0, 0);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(bChecked);
+}
+} // namespace
+
+TEST_F(ServicesUi, LineDetailsWithoutTheFirmProfileStayUsable)
+{
+    RunDetailsWithFailedProfile(500, [](CLTLLineInfoDlg& dlg) {
         PumpFor(300); // the failed result arrives and is only logged
         EXPECT_FALSE(dlg.m_pPicture1) << "no pictures without the profile";
         EXPECT_FALSE(dlg.m_pPicture2);
         EXPECT_TRUE(dlg.m_loading1.m_bPlaying) << "the loading animations go on";
         EXPECT_TRUE(dlg.m_strPath1.IsEmpty());
-        dlg.PostMessage(WM_CLOSE, 0, 0);
     });
-    dlg.DoModal();
-    EXPECT_TRUE(bChecked);
     EXPECT_TRUE(m_pBoxes->m_shown.empty()) << "nothing is shown";
+}
+
+TEST_F(ServicesUi, LineDetailsTellAnExpiredSessionOnce)
+{
+    RunDetailsWithFailedProfile(401, [&](CLTLLineInfoDlg& dlg) {
+        PumpUntil([&] { return m_pHost->Count(WM_SESSION_EXPIRED) > 0; });
+        PumpFor(300); // a second notice would have come by now
+        EXPECT_FALSE(dlg.m_pPicture1) << "the dialog gets no result";
+    });
+    EXPECT_EQ(m_pHost->Count(WM_SESSION_EXPIRED), 1);
+    EXPECT_TRUE(m_pBoxes->m_shown.empty());
 }
 
 TEST_F(ServicesUi, LinePageInLocalModeShowsItsSampleWithoutAsking)
@@ -415,7 +493,7 @@ TEST_F(ServicesUi, LinePageInLocalModeShowsItsSampleWithoutAsking)
         PumpFor(200);
         EXPECT_TRUE(Searches().empty());
         EXPECT_EQ(page.p->m_lineList.GetCount(), 200);
-        EXPECT_EQ(page.Cards(), 200) << "every line gets a card";
+        EXPECT_EQ(page.Cards(), 6) << "cards of the shown page only";
         EXPECT_TRUE(m_pBoxes->m_shown.empty());
     }
     pData->m_bLocalMode = 0;
