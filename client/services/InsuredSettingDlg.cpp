@@ -159,7 +159,11 @@ HBRUSH CInsuredSettingDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
             pDC->SetTextColor(0x3399ff);
         CString strText;
         pWnd->GetWindowText(strText);
-        if (nCtlColor == CTLCOLOR_STATIC && strText == L"*")
+        // Static controls only: an edit held during a purchase run colours as
+        // static too, and its text may well be "*".
+        wchar_t szClass[16] = L"";
+        ::GetClassNameW(pWnd->m_hWnd, szClass, 16);
+        if (nCtlColor == CTLCOLOR_STATIC && strText == L"*" && _wcsicmp(szClass, L"Static") == 0)
             pWnd->ShowWindow(SW_HIDE);
     }
     return hbr;
@@ -189,6 +193,8 @@ void CInsuredSettingDlg::OnPickTo()
 
 LRESULT CInsuredSettingDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)
 {
+    if (m_bPayRunning)
+        return 0; // the form is held: a late choice would change the route under the run
     const int nCode = (int)lParam;
     if (wParam == 1 || wParam == 2)
     {

@@ -3,8 +3,10 @@
 // UI thread); the premium follows the amount as it is typed; "支付保费"
 // creates the policy and pays it from the wallet.
 //
-// A purchase run, one per press (the pay button stays disabled while it
-// lasts): the UI thread checks the form and copies it into a job; a worker
+// A purchase run, one per press (the pay button and the inputs are held
+// while it lasts): the UI thread checks the form and copies the amount, rate,
+// premium and choices into the run record, which alone is used until the
+// run ends, whatever is re-quoted meanwhile; a worker
 // creates the policy ("insurance/") and posts WM_INSURANCE_CREATE_DONE; the
 // UI thread checks the wallet and asks for confirmation; a second worker
 // pays ("insurance/pay") and posts WM_INSURANCE_PAY_RESULT. Results travel
@@ -25,6 +27,20 @@ class Value;
 // Posted to the form by the policy-creation worker; lParam an
 // InsuranceWorkerResult the form frees.
 #define WM_INSURANCE_CREATE_DONE (WM_APP + 0x51)
+
+// The values a purchase run started with: the policy is created and paid
+// with these, and the messages quote them.
+struct PurchaseRunInfo
+{
+    int nFromArea = 0;
+    int nToArea = 0;
+    int nCargo = -1; // list positions
+    int nType = -1;
+    double dAmount = 0; // yuan
+    double dRate = 0;
+    double dPremium = 0;
+    double dPremiumShown = 0;
+};
 
 // A worker's outcome: HttpSend's result and the reply text.
 struct InsuranceWorkerResult
@@ -56,6 +72,7 @@ public:
     int m_bQuoted = 0;
     int m_nQuotedFrom = 0, m_nQuotedTo = 0, m_nQuotedCargo = -1, m_nQuotedType = -1;
     int m_bPayRunning = 0;
+    PurchaseRunInfo m_run; // of the running (or last) purchase run
 
     CKVButton m_btnFrom, m_btnFromArrow, m_btnTo, m_btnToArrow, m_btnHelp, m_btnBack, m_btnPay;
     CComboBox m_comboCargo, m_comboType;
@@ -89,6 +106,8 @@ protected:
     bool ChoicesComplete() const;
     void OpenPicker(int nSelector);
     void StartWorker(int nStep, const Json::Value& request);
+    // Holds (or frees) the pay button and every input of the form.
+    void HoldForPurchaseRun(bool bHold);
     void EndPurchaseRun();
     void AfterPayment();
     void ShowPaidPolicy();

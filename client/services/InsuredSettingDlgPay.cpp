@@ -1,6 +1,7 @@
 // The purchase form's purchase run: checks, policy creation, wallet check,
 // confirmation, payment and what follows a paid policy.
 #include "client/services/InsuredSettingDlg.h"
+#include "client/services/AreaPickerOpen.h"
 #include "client/services/InsuranceOrderDetailDlg.h"
 #include "client/services/InsuranceRecordsDlg.h"
 #include "client/services/ServiceQuery.h"
@@ -91,22 +92,46 @@ void CInsuredSettingDlg::OnPayClicked()
     GetDlgItemText(IDC_INSSET_PLATE, strPlate);
     GetDlgItemText(IDC_INSSET_PACKAGES, strPackages);
     GetDlgItemText(IDC_INSSET_WAYBILL, strWaybill);
+    m_run = PurchaseRunInfo();
+    m_run.nFromArea = m_nFromArea;
+    m_run.nToArea = m_nToArea;
+    m_run.nCargo = m_comboCargo.GetCurSel();
+    m_run.nType = m_comboType.GetCurSel();
+    m_run.dAmount = _wtof(strAmount) * 10000.0;
+    m_run.dRate = m_dRate;
+    m_run.dPremium = m_dPremium;
+    m_run.dPremiumShown = m_dPremiumShown;
     Json::Value request(Json::objectValue);
     request["task_id"] = 0;
-    request["insurance_cargo_type"] = m_comboCargo.GetCurSel() + 1;
-    request["insurance_type"] = m_comboType.GetCurSel() + 1;
-    request["from_no"] = m_nFromArea;
-    request["to_no"] = m_nToArea;
-    request["amount"] = _wtof(strAmount) * 10000.0;
-    request["premium"] = m_dPremium;
+    request["insurance_cargo_type"] = m_run.nCargo + 1;
+    request["insurance_type"] = m_run.nType + 1;
+    request["from_no"] = m_run.nFromArea;
+    request["to_no"] = m_run.nToArea;
+    request["amount"] = m_run.dAmount;
+    request["premium"] = m_run.dPremium;
     request["car_no"] = ToUtf8String(strPlate);
     request["cargo_amount"] = ToUtf8String(strPackages);
     request["invoice_no"] = ToUtf8String(strWaybill);
-    m_bPayRunning = 1;
-    m_btnPay.m_bEnabled = 0;
-    m_btnPay.EnableWindow(FALSE);
-    m_btnPay.Invalidate();
+    HoldForPurchaseRun(true);
     StartWorker(kStepCreate, request);
+}
+
+void CInsuredSettingDlg::HoldForPurchaseRun(bool bHold)
+{
+    m_bPayRunning = bHold ? 1 : 0;
+    if (bHold)
+        CloseAreaPicker(m_pAreaPicker); // a route chosen now would not be the run's
+    const BOOL bEnable = bHold ? FALSE : TRUE;
+    for (CKVButton* pButton : {&m_btnPay, &m_btnFrom, &m_btnFromArrow, &m_btnTo, &m_btnToArrow})
+        pButton->m_bEnabled = bEnable;
+    for (int nId : {IDC_INSSET_PAY, IDC_INSSET_FROM_AREA, IDC_INSSET_FROM_ARROW, IDC_INSSET_TO_AREA,
+                    IDC_INSSET_TO_ARROW, IDC_INSSET_CARGO, IDC_INSSET_TYPE, IDC_INSSET_AMOUNT, IDC_INSSET_PLATE,
+                    IDC_INSSET_PACKAGES, IDC_INSSET_WAYBILL})
+        if (CWnd* pCtrl = GetDlgItem(nId))
+        {
+            pCtrl->EnableWindow(bEnable);
+            pCtrl->Invalidate();
+        }
 }
 
 void CInsuredSettingDlg::StartWorker(int nStep, const Json::Value& request)
@@ -145,12 +170,8 @@ UINT __cdecl CInsuredSettingDlg::PurchaseThreadProc(LPVOID pParam)
 void CInsuredSettingDlg::EndPurchaseRun()
 {
     m_bPayRunning = 0;
-    if (::IsWindow(m_btnPay.m_hWnd))
-    {
-        m_btnPay.m_bEnabled = 1;
-        m_btnPay.EnableWindow(TRUE);
-        m_btnPay.Invalidate();
-    }
+    if (::IsWindow(m_hWnd))
+        HoldForPurchaseRun(false);
 }
 
 LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)
@@ -169,15 +190,16 @@ LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)
     m_nSerialNo = nSerialNo;
     m_dRemaining = _wtof(strRemaining);
 
+    // The premium of the policy just created, not what the form shows now.
     CString strText;
-    if (m_dPremium > m_dRemaining)
+    if (m_run.dPremium > m_dRemaining)
     {
         strText.Format(L"您钱包余额为%s元，本次保单需支付%s元，不能支付，请先登录手机版充值。",
-                       FormatG(m_dRemaining).GetString(), FormatG(m_dPremiumShown).GetString());
+                       FormatG(m_dRemaining).GetString(), FormatG(m_run.dPremiumShown).GetString());
         Notice(strText);
         return EndPurchaseRun(), 0;
     }
-    const CString strPremium = FormatG(m_dPremiumShown);
+    const CString strPremium = FormatG(m_run.dPremiumShown);
     strText.Format(L"立即用余额支付保费%s元，将从您的钱包扣除%s元。", strPremium.GetString(), strPremium.GetString());
     if (Notice(strText, MB_OKCANCEL) != IDOK)
         return EndPurchaseRun(), 0;
@@ -188,7 +210,7 @@ LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)
     }
     Json::Value request(Json::objectValue);
     request["serial_no"] = m_nSerialNo;
-    request["premium"] = m_dPremium;
+    request["premium"] = m_run.dPremium;
     StartWorker(kStepPay, request);
     return 0;
 }

@@ -347,7 +347,52 @@ TEST_F(ServicesUi, RefusedQuoteAndExpiredSessionShowNothing)
     CFakePlatform::InjectFault(expired);
     form.Pay();
     ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
+    PumpUntil([&] { return m_pHost->Count(WM_SESSION_EXPIRED) > 0; }); // posted as the run ended
     EXPECT_TRUE(m_pBoxes->m_shown.empty()) << "401: nothing shown";
     EXPECT_EQ(m_pHost->Count(WM_SESSION_EXPIRED), 1);
     EXPECT_TRUE(Pays().empty());
+}
+
+TEST_F(ServicesUi, PurchaseRunPaysThePolicyItCreated)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.Choose();
+    form.Amount(L"10"); // 30 yuan at 0.0003
+    form.FillShipment();
+    CWhileModal closer([&] {
+        if (HWND hDetail = FindShownWindow(L"保单详情"))
+            ::PostMessageW(hDetail, WM_CLOSE, 0, 0);
+    });
+    Json::Value delay = Fault("delay", "/insurance/");
+    delay["ms"] = 1500;
+    CFakePlatform::InjectFault(delay);
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("POST", "/insurance/").size() == 1; }));
+    ASSERT_TRUE(form.Running());
+    const int inputs[] = {IDC_INSSET_FROM_AREA, IDC_INSSET_FROM_ARROW, IDC_INSSET_TO_AREA, IDC_INSSET_TO_ARROW,
+                          IDC_INSSET_CARGO,     IDC_INSSET_TYPE,       IDC_INSSET_AMOUNT,  IDC_INSSET_PLATE,
+                          IDC_INSSET_PACKAGES,  IDC_INSSET_WAYBILL,    IDC_INSSET_PAY};
+    for (int nId : inputs)
+        EXPECT_FALSE(::IsWindowEnabled(form.Item(nId))) << "held while the policy is created: " << nId;
+    // What still reaches the form meanwhile changes nothing of the run: a new
+    // amount, a re-quote for another cover, a late area choice.
+    ::SetWindowTextW(form.Item(IDC_INSSET_AMOUNT), L"500");
+    ChooseListEntry(form.Item(IDC_INSSET_TYPE), 2);
+    form.p->SendMessage(WM_AREA_SELECTED, 2, 110000);
+    EXPECT_EQ(form.p->m_nToArea, 370000) << "a late area choice is dropped";
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+    ASSERT_FALSE(m_pBoxes->m_shown.empty());
+    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(L"立即用余额支付保费30元，将从您的钱包扣除30元。"));
+    auto made = RequestsTo("POST", "/insurance/");
+    auto pays = Pays();
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(pays.size(), 1u);
+    EXPECT_NEAR(made[0]["data"]["premium"].asDouble(), 30.0, 1e-9);
+    EXPECT_EQ(pays[0]["data"]["premium"].asDouble(), made[0]["data"]["premium"].asDouble())
+        << "paid is what was created";
+    EXPECT_TRUE(m_pBoxes->Saw(L"支付成功"));
+    EXPECT_EQ(Control(L"GET", L"insurance")["balance"].asDouble(), 970.0);
+    for (int nId : inputs)
+        EXPECT_TRUE(::IsWindowEnabled(form.Item(nId))) << "free again after the run: " << nId;
 }
