@@ -126,8 +126,16 @@ void CInsuranceInformationDlg::OnPaint()
 void CInsuranceInformationDlg::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CBaseDialog::OnShowWindow(bShow, nStatus);
-    // Shown again (back from the form, or the module shown again): fresh notes.
-    if (bShow && !m_strNotesUrl.IsEmpty())
+    // Shown again (back from the form): fresh notes. The module page asks
+    // for them itself when its host or the module is shown again, which
+    // does not show this page again.
+    if (bShow)
+        ReloadNotesPage();
+}
+
+void CInsuranceInformationDlg::ReloadNotesPage()
+{
+    if (!m_strNotesUrl.IsEmpty())
         ShowNotesPage(m_rcNotes.left, m_rcNotes.top, m_rcNotes.right, m_rcNotes.bottom);
 }
 

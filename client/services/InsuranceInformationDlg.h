@@ -32,6 +32,10 @@ public:
 
     void LayoutControls();
     void ShowNotesPage(int nLeft, int nTop, int nRight, int nBottom);
+    // Fresh notes each time the user comes to them again: this page shown
+    // again, its host shown again, or the module activated again. Nothing
+    // before the first painting has made the notes page.
+    void ReloadNotesPage();
 
     afx_msg void OnAgreeClicked();
     afx_msg void OnTermsClicked();

@@ -1,4 +1,5 @@
 #include "client/services/ModuleInsuranceDlg.h"
+#include "client/services/InsuranceInformationDlg.h"
 #include "client/services/InsuranceRecordsDlg.h"
 #include "client/services/InsuredDlg.h"
 #include "client/services/ServiceQuery.h"
@@ -106,6 +107,15 @@ void CModuleInsuranceDlg::LayoutControls()
 void CModuleInsuranceDlg::OnModuleActivate()
 {
     RefreshBalance();
+    ReloadShownNotes();
+}
+
+void CModuleInsuranceDlg::ReloadShownNotes()
+{
+    CInsuranceInformationDlg* pInfo = m_pInsuredDlg ? m_pInsuredDlg->m_pInfoPage : nullptr;
+    // Only while the host shows the information page; the form hides it.
+    if (m_nCurPage == 1 && pInfo && ::IsWindow(pInfo->m_hWnd) && (pInfo->GetStyle() & WS_VISIBLE))
+        pInfo->ReloadNotesPage();
 }
 
 BOOL CModuleInsuranceDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -132,6 +142,7 @@ void CModuleInsuranceDlg::SwitchPage(int nPage)
         MarkPageButton(m_btnRecords, false);
         m_pInsuredDlg->ShowWindow(SW_SHOW);
         m_pRecordsDlg->ShowWindow(SW_HIDE);
+        ReloadShownNotes(); // back from "投保记录"
     }
     else if (nPage == 2)
     {

@@ -42,5 +42,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void MarkPageButton(CKVButton& button, bool bActive);
+    // The notes of the information page loaded again when the user sees
+    // that page again.
+    void ReloadShownNotes();
     int PageButtonsBottom() const;
 };

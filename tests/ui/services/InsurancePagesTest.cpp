@@ -260,3 +260,47 @@ TEST_F(ServicesUi, NotesPageLoadsItsAddressAndTheTermsLinkOpensItsPopup)
     // The page goes with its host, and takes both browsers along (the fixture checks).
     Close(pHost);
 }
+
+TEST_F(ServicesUi, NotesReloadWhenTheUserComesBackToThem)
+{
+    CModuleInsuranceDlg* p = OpenModule(*m_pHost);
+    CInsuranceInformationDlg* pInfo = p->m_pInsuredDlg->m_pInfoPage;
+    ASSERT_TRUE(pInfo && pInfo->m_pNotesPage);
+    auto notesLoads = [] { return RequestsTo("GET", "/insurance_note.htm").size(); };
+    // Each way back to the notes loads them again; ways that do not show them do not.
+    struct
+    {
+        const char* pszStep;
+        std::function<void()> act;
+        bool bReload;
+    } const steps[] = {
+        {"to 投保记录", [&] { ClickButton(p->m_btnRecords.m_hWnd); }, false},
+        {"back from 投保记录", [&] { ClickButton(p->m_btnBuy.m_hWnd); }, true},
+        {"module shown again",
+         [&] {
+             p->OnModuleDeactivate();
+             p->ShowWindow(SW_HIDE);
+             p->ShowWindow(SW_SHOW);
+             p->OnModuleActivate();
+         },
+         true},
+        {"to the form", [&] { p->m_pInsuredDlg->SendMessage(WM_INSURANCE_SWITCH_PAGE, 0, 0); }, false},
+        {"module shown again over the form", [&] { p->OnModuleActivate(); }, false},
+        {"back from the form", [&] { p->m_pInsuredDlg->SendMessage(WM_INSURANCE_SWITCH_PAGE, 1, 0); }, true},
+    };
+    for (const auto& s : steps)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return !pInfo->m_pNotesPage->GetBrowser()->IsLoading(); })) << s.pszStep;
+        PumpFor(50);
+        const size_t nBefore = notesLoads();
+        const int nAsked = pInfo->m_nNotesLoads;
+        s.act();
+        if (s.bReload)
+            EXPECT_TRUE(PumpUntil([&] { return notesLoads() == nBefore + 1; })) << s.pszStep;
+        else
+            PumpFor(300);
+        EXPECT_EQ(notesLoads(), nBefore + (s.bReload ? 1 : 0)) << s.pszStep;
+        EXPECT_EQ(pInfo->m_nNotesLoads, nAsked + (s.bReload ? 1 : 0)) << s.pszStep;
+    }
+    Close(p);
+}
