@@ -2,7 +2,9 @@
 #include "client/services/PolicyPicture.h"
 #include "client/services/ServicesText.h"
 #include "common/CommonData.h"
+#include "common/Constants.h"
 #include "common/FileUtil.h"
+#include "mfc/MessageBox.h"
 #include "resources/ServicesRes.h"
 
 #include <commdlg.h>
@@ -12,6 +14,7 @@ namespace
 {
 const wchar_t g_strDetailTitle[] = L"保单详情";
 const wchar_t g_strChooseFolderTitle[] = L"请选择文件夹";
+const wchar_t g_strNothingToPrint[] = L"保单图片不可用，无法打印。";
 
 bool BrowseForFolder(HWND hOwner, CString& strFolder)
 {
@@ -98,6 +101,8 @@ CInsuranceOrderDetailDlg::CInsuranceOrderDetailDlg(CWnd* pParent) : CBaseDialog(
 
 CInsuranceOrderDetailDlg::~CInsuranceOrderDetailDlg()
 {
+    if (m_hScaledPicture)
+        ::DeleteObject(m_hScaledPicture);
     if (!m_strPicturePath.IsEmpty())
         DeleteLocalFile(m_strPicturePath);
 }
@@ -159,15 +164,26 @@ void CInsuranceOrderDetailDlg::BuildPolicyPicture()
 void CInsuranceOrderDetailDlg::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_rcPicture.IsRectEmpty() || !LocalFileExists(m_strPicturePath))
+    if (m_rcPicture.IsRectEmpty())
         return;
-    Gdiplus::Image picture(m_strPicturePath.GetString());
-    if (picture.GetLastStatus() != Gdiplus::Ok)
-        return;
-    Gdiplus::Graphics g(dc.GetSafeHdc());
-    g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    g.DrawImage(&picture, Gdiplus::Rect(m_rcPicture.left, m_rcPicture.top, m_rcPicture.Width(),
-                                        m_rcPicture.Height()));
+    const int cx = m_rcPicture.Width(), cy = m_rcPicture.Height();
+    if (!m_hScaledPicture || m_sizeScaled.cx != cx || m_sizeScaled.cy != cy)
+    {
+        // A 2480 x 3508 picture: decoding and scaling it is the whole cost
+        // of a paint, so it is done once for each size.
+        if (m_hScaledPicture)
+            ::DeleteObject(m_hScaledPicture);
+        m_hScaledPicture = LocalFileExists(m_strPicturePath) ? ScalePolicyPicture(m_strPicturePath, cx, cy) : nullptr;
+        m_sizeScaled.cx = cx;
+        m_sizeScaled.cy = cy;
+        if (!m_hScaledPicture)
+            return;
+    }
+    HDC hMem = ::CreateCompatibleDC(dc.GetSafeHdc());
+    HGDIOBJ hOld = ::SelectObject(hMem, m_hScaledPicture);
+    ::BitBlt(dc.GetSafeHdc(), m_rcPicture.left, m_rcPicture.top, cx, cy, hMem, 0, 0, SRCCOPY);
+    ::SelectObject(hMem, hOld);
+    ::DeleteDC(hMem);
 }
 
 BOOL CInsuranceOrderDetailDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -226,19 +242,37 @@ void CInsuranceOrderDetailDlg::OnSaveAs()
 
 void CInsuranceOrderDetailDlg::OnPrint()
 {
+    // No picture (no template, or a file that cannot be read): nothing is
+    // sent to the printer, and the user is told, rather than a blank page.
+    SIZE size = {};
+    HBITMAP hPicture = LoadPolicyBitmap(m_strPicturePath, size);
+    if (!hPicture)
+    {
+        KvMessageBox(m_hWnd, g_strNothingToPrint, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     HDC hPrinter = nullptr;
     if (!g_pfnPrintDialog(m_hWnd, hPrinter))
+    {
+        ::DeleteObject(hPicture);
         return;
+    }
+    bool bDrawn = true;
     DOCINFOW di = {sizeof(di)};
     di.lpszDocName = L"print";
     if (::StartDocW(hPrinter, &di) > 0)
     {
-        if (::StartPage(hPrinter) > 0)
+        bDrawn = ::StartPage(hPrinter) > 0 && DrawPolicyBitmapOnPage(hPrinter, hPicture, size);
+        if (bDrawn)
         {
-            DrawPolicyOnPage(hPrinter, m_strPicturePath);
             ::EndPage(hPrinter);
+            ::EndDoc(hPrinter);
         }
-        ::EndDoc(hPrinter);
+        else
+            ::AbortDoc(hPrinter); // a page without the picture is not printed
     }
     ::DeleteDC(hPrinter);
+    ::DeleteObject(hPicture);
+    if (!bDrawn)
+        KvMessageBox(m_hWnd, g_strNothingToPrint, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
 }

@@ -38,6 +38,10 @@ public:
     CRect m_rcPicture;
     CFont m_font44;
     CFont m_font50;
+    // The picture as painted: decoded and scaled once per size of
+    // m_rcPicture, then only copied to the window (owned).
+    HBITMAP m_hScaledPicture = nullptr;
+    CSize m_sizeScaled;
 
     void OnSaveAs();
     void OnPrint();

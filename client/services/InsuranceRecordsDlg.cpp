@@ -97,10 +97,9 @@ void CInsuranceRecordsDlg::OnSize(UINT nType, int cx, int cy)
 
 const InsurancePolicyInfo* CInsuranceRecordsDlg::PolicyAtRow(int nRow) const
 {
-    if (nRow < 1 || nRow > m_policyList.GetCount())
+    if (nRow < 1 || nRow > (int)m_rowIndex.size())
         return nullptr;
-    POSITION pos = m_policyList.FindIndex(nRow - 1);
-    return pos ? &m_policyList.GetAt(pos) : nullptr;
+    return m_rowIndex[nRow - 1];
 }
 
 void CInsuranceRecordsDlg::FillCell(int nRow, int nCol, CString& strText, LPARAM& lData, COLORREF& crText) const
@@ -198,9 +197,17 @@ void CInsuranceRecordsDlg::LoadAllPolicies()
         if (gathered.GetCount() >= nTotal || gathered.GetCount() == nBefore)
             break;
     }
-    if (gathered.IsEmpty())
-        return;
-    m_policyList = gathered;
+    if (!gathered.IsEmpty())
+        SetPolicies(gathered);
+}
+
+void CInsuranceRecordsDlg::SetPolicies(const CList<InsurancePolicyInfo>& policies)
+{
+    m_policyList = policies;
+    m_rowIndex.clear();
+    m_rowIndex.reserve(m_policyList.GetCount());
+    for (POSITION pos = m_policyList.GetHeadPosition(); pos;)
+        m_rowIndex.push_back(&m_policyList.GetNext(pos));
     CSingleLock lock(&m_csGrid);
     int nRows = m_policyList.GetCount() + 1;
     m_grid.SetupRows(nRows > 30 ? nRows : 30, 1, 35);

@@ -9,6 +9,8 @@
 #include "ui/BaseDialog.h"
 #include "ui/grid/KVGridCtrlEx.h"
 
+#include <vector>
+
 class CInsuranceRecordsDlg : public CBaseDialog
 {
     DECLARE_DYNAMIC(CInsuranceRecordsDlg)
@@ -20,6 +22,8 @@ public:
     // Every page of "insurance/" until the gathered policies reach "total";
     // the list is replaced only when at least one policy came.
     void LoadAllPolicies();
+    // Replaces the list and the grid's rows with these policies.
+    void SetPolicies(const CList<InsurancePolicyInfo>& policies);
     // The detail of one policy ("insurance/detail"); false when none came.
     static bool RequestPolicyDetail(HWND hOwner, int nSerialNo, InsurancePolicyInfo& policy);
     // Opens the policy behind a grid row in the picture dialog.
@@ -32,6 +36,9 @@ public:
 
     CKVGridCtrlEx m_grid;
     CList<InsurancePolicyInfo> m_policyList;
+    // The records of m_policyList by row (row r is element r - 1), rebuilt
+    // with the list: a cell finds its record without walking the list.
+    std::vector<const InsurancePolicyInfo*> m_rowIndex;
     CCriticalSection m_csGrid;
     bool m_bInitialized = false;
 

@@ -171,23 +171,62 @@ CRect PolicyPrintRect(int nWidth, int nHeight)
     return CRect(nLeft, nTop, nLeft + cx, nTop + cy);
 }
 
-bool DrawPolicyOnPage(HDC hPrinterDC, const CString& strPngPath)
+HBITMAP LoadPolicyBitmap(const CString& strPngPath, SIZE& size)
 {
     Gdiplus::Bitmap picture(strPngPath.GetString());
     HBITMAP hBitmap = nullptr;
-    if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) !=
-                                                      Gdiplus::Ok)
-        return false;
+    if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0 || picture.GetHeight() == 0 ||
+        picture.GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) != Gdiplus::Ok)
+        return nullptr;
+    size.cx = (LONG)picture.GetWidth();
+    size.cy = (LONG)picture.GetHeight();
+    return hBitmap;
+}
+
+HBITMAP ScalePolicyPicture(const CString& strPngPath, int cx, int cy)
+{
+    if (cx <= 0 || cy <= 0)
+        return nullptr;
+    Gdiplus::Bitmap picture(strPngPath.GetString());
+    if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0)
+        return nullptr;
+    Gdiplus::Bitmap scaled(cx, cy, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&scaled);
+        g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        if (g.DrawImage(&picture, Gdiplus::Rect(0, 0, cx, cy)) != Gdiplus::Ok)
+            return nullptr;
+    }
+    HBITMAP hBitmap = nullptr;
+    if (scaled.GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) != Gdiplus::Ok)
+        return nullptr;
+    return hBitmap;
+}
+
+bool DrawPolicyBitmapOnPage(HDC hPrinterDC, HBITMAP hPicture, const SIZE& size)
+{
     POINT pts[2] = {{0, 0}, {::GetDeviceCaps(hPrinterDC, HORZRES), ::GetDeviceCaps(hPrinterDC, VERTRES)}};
     ::DPtoLP(hPrinterDC, pts, 2);
     CRect rc = PolicyPrintRect(pts[1].x - pts[0].x, pts[1].y - pts[0].y);
     HDC hMem = ::CreateCompatibleDC(hPrinterDC);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    if (!hMem)
+        return false;
+    HGDIOBJ hOld = ::SelectObject(hMem, hPicture);
     ::SetStretchBltMode(hPrinterDC, HALFTONE);
-    BOOL bOk = ::StretchBlt(hPrinterDC, rc.left, rc.top, rc.Width(), rc.Height(), hMem, 0, 0,
-                            (int)picture.GetWidth(), (int)picture.GetHeight(), SRCCOPY);
+    BOOL bOk = ::StretchBlt(hPrinterDC, rc.left, rc.top, rc.Width(), rc.Height(), hMem, 0, 0, size.cx, size.cy,
+                            SRCCOPY);
     ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
-    ::DeleteObject(hBitmap);
     return bOk != FALSE;
+}
+
+bool DrawPolicyOnPage(HDC hPrinterDC, const CString& strPngPath)
+{
+    SIZE size = {};
+    HBITMAP hBitmap = LoadPolicyBitmap(strPngPath, size);
+    if (!hBitmap)
+        return false;
+    bool bOk = DrawPolicyBitmapOnPage(hPrinterDC, hBitmap, size);
+    ::DeleteObject(hBitmap);
+    return bOk;
 }

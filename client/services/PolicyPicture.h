@@ -27,6 +27,14 @@ bool GetPngEncoderClsid(CLSID& clsid);
 // area is nWidth x nHeight: offset (30, 40), scaled to what is left of the
 // printable area with the picture's proportions kept.
 CRect PolicyPrintRect(int nWidth, int nHeight);
-// Stretches the PNG onto the printer DC's current page; false when the
-// picture cannot be loaded.
+// The PNG as a bitmap of its own pixels (size), for a page; null when it
+// cannot be read. The caller deletes it.
+HBITMAP LoadPolicyBitmap(const CString& strPngPath, SIZE& size);
+// The PNG scaled to cx x cy for the screen; null when it cannot be read. The
+// caller deletes it.
+HBITMAP ScalePolicyPicture(const CString& strPngPath, int cx, int cy);
+// Stretches a loaded picture onto the printer DC's current page; false when
+// it could not be drawn.
+bool DrawPolicyBitmapOnPage(HDC hPrinterDC, HBITMAP hPicture, const SIZE& size);
+// The same from the PNG file; false when the picture cannot be loaded.
 bool DrawPolicyOnPage(HDC hPrinterDC, const CString& strPngPath);

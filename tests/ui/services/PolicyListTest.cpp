@@ -277,3 +277,102 @@ TEST_F(ServicesUi, SaveAsTwiceReplacesTheCopyAndStaysInTheFolder)
     DeleteLocalFile(strTarget);
     ::RemoveDirectoryW(strDir);
 }
+
+namespace
+{
+int g_nPrintDialogs = 0;
+bool CountPrintDialog(HWND, HDC&)
+{
+    g_nPrintDialogs++;
+    return false; // the user cancels
+}
+
+// Dark ink in the top eighth of the painted picture (the form's title).
+int TitleInk(CInsuranceOrderDetailDlg& dlg)
+{
+    CCapture shot(dlg.m_hWnd);
+    const CRect& rc = dlg.m_rcPicture;
+    int nDark = 0;
+    for (int y = rc.top; y < rc.top + rc.Height() / 8; y++)
+        for (int x = rc.left; x < rc.right; x += 3)
+            nDark += (shot.At(x, y) & 0xff) < 0x80;
+    return nDark;
+}
+} // namespace
+
+TEST_F(ServicesUi, PrintingWithoutAPictureTellsTheUserAndPrintsNothing)
+{
+    CInsuranceOrderDetailDlg::SetTestSeams(nullptr, nullptr, CountPrintDialog);
+    InsurancePolicyInfo policy;
+    policy.serial_no = 71236;
+    policy.poliy_no = L"PHC71236";
+    struct
+    {
+        const char* pszCase;
+        std::function<void(const CString&)> spoil;
+        bool bPrinted;
+    } const cases[] = {
+        {"picture present", [](const CString&) {}, true},
+        {"picture missing", [](const CString& strPath) { DeleteLocalFile(strPath); }, false},
+        {"picture unreadable", [](const CString& strPath) { WriteFileBytes(strPath, "not a picture"); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        g_nPrintDialogs = 0;
+        m_pBoxes->m_shown.clear();
+        RunDetail(policy, [&](CInsuranceOrderDetailDlg& dlg) {
+            c.spoil(dlg.m_strPicturePath);
+            dlg.OnPrint();
+        });
+        EXPECT_EQ(g_nPrintDialogs, c.bPrinted ? 1 : 0) << c.pszCase;
+        ASSERT_EQ(m_pBoxes->m_shown.size(), c.bPrinted ? 0u : 1u) << c.pszCase;
+        if (!c.bPrinted)
+        {
+            EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(L"保单图片不可用，无法打印。")) << c.pszCase;
+            EXPECT_EQ(U8(m_pBoxes->m_shown[0].strCaption.c_str()), U8(L"温馨提示")) << c.pszCase;
+        }
+    }
+    CInsuranceOrderDetailDlg::SetTestSeams(nullptr, nullptr, nullptr);
+}
+
+TEST_F(ServicesUi, DetailPictureIsScaledOnceAndKept)
+{
+    InsurancePolicyInfo policy;
+    policy.serial_no = 71237;
+    policy.poliy_no = L"PHC71237";
+    RunDetail(policy, [&](CInsuranceOrderDetailDlg& dlg) {
+        dlg.UpdateWindow();
+        EXPECT_GT(TitleInk(dlg), 20);
+        // Later paints use what the first one scaled: they do not read the
+        // file again (here another program holds it open, unshared).
+        HANDLE hFile = ::CreateFileW(dlg.m_strPicturePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+        dlg.Invalidate();
+        dlg.UpdateWindow();
+        EXPECT_GT(TitleInk(dlg), 20) << "painted from the kept picture";
+        ::CloseHandle(hFile);
+    });
+}
+
+TEST_F(ServicesUi, ListRowsFollowEachLoad)
+{
+    List list(*m_pHost);
+    list.p->LoadAllPolicies();
+    ASSERT_EQ(list.p->m_policyList.GetCount(), 45);
+    EXPECT_EQ(U8(list.Cell(45, 0)), U8(list.p->m_policyList.GetTail().poliy_no.IsEmpty()
+                                            ? PolicyStatusText(list.p->m_policyList.GetTail().status)
+                                            : list.p->m_policyList.GetTail().poliy_no));
+    LPARAM lData = 0;
+    list.Cell(45, 3, &lData);
+    EXPECT_EQ(lData, (LPARAM)list.p->m_policyList.GetTail().serial_no * 10);
+    // a shorter list replaces the rows: the rows beyond it are empty
+    Control(L"POST", L"insurance", Policies(3));
+    CFakePlatform::Reset();
+    list.p->LoadAllPolicies();
+    ASSERT_EQ(list.p->m_policyList.GetCount(), 3);
+    list.Cell(3, 3, &lData);
+    EXPECT_EQ(lData, (LPARAM)list.p->m_policyList.GetTail().serial_no * 10);
+    lData = -1;
+    EXPECT_EQ(U8(list.Cell(4, 0, &lData)), "");
+    EXPECT_EQ(lData, -1) << "nothing behind row 4 now";
+}

@@ -151,6 +151,46 @@ TEST_F(PolicyPicture, MissingTemplateLeavesNoPicture)
     EXPECT_FALSE(FileExists(strPath));
 }
 
+TEST_F(PolicyPicture, PicturesThatCannotBeReadLoadAsNothing)
+{
+    const CString strGood = Build(SamplePolicy(1), L"good.png");
+    const CString strGarbage = m_strDir + L"garbage.png";
+    m_files.push_back(strGarbage);
+    WriteFileBytes(strGarbage, "\x89PNG but nothing more");
+    struct
+    {
+        CString strPath;
+        bool bReadable;
+    } const cases[] = {{strGood, true}, {strGarbage, false}, {m_strDir + L"missing.png", false}};
+    for (const auto& c : cases)
+    {
+        SIZE size = {};
+        HBITMAP hFull = LoadPolicyBitmap(c.strPath, size);
+        HBITMAP hScaled = ScalePolicyPicture(c.strPath, 646, 915);
+        EXPECT_EQ(hFull != nullptr, c.bReadable) << U8(c.strPath);
+        EXPECT_EQ(hScaled != nullptr, c.bReadable) << U8(c.strPath);
+        if (hFull)
+        {
+            EXPECT_EQ(size.cx, kPolicyTemplateWidth);
+            EXPECT_EQ(size.cy, kPolicyTemplateHeight);
+        }
+        BITMAP bm = {};
+        if (hScaled && ::GetObjectW(hScaled, sizeof(bm), &bm))
+        {
+            EXPECT_EQ(bm.bmWidth, 646);
+            EXPECT_EQ(bm.bmHeight, 915);
+        }
+        for (HBITMAP h : {hFull, hScaled})
+            if (h)
+                ::DeleteObject(h);
+        HDC hScreen = ::GetDC(nullptr);
+        HDC hMeta = ::CreateEnhMetaFileW(hScreen, nullptr, nullptr, nullptr);
+        ::ReleaseDC(nullptr, hScreen);
+        EXPECT_EQ(DrawPolicyOnPage(hMeta, c.strPath), c.bReadable) << U8(c.strPath);
+        ::DeleteEnhMetaFile(::CloseEnhMetaFile(hMeta));
+    }
+}
+
 TEST_F(PolicyPicture, SaveAsNamesStayInTheFolder)
 {
     EXPECT_EQ(U8(CInsuranceOrderDetailDlg::MakeSaveAsPath(L"C:\\out", L"PHC1")),
