@@ -360,6 +360,7 @@ TEST_F(ServicesUi, PurchaseRunPaysThePolicyItCreated)
     form.Choose();
     form.Amount(L"10"); // 30 yuan at 0.0003
     form.FillShipment();
+    ::SetWindowTextW(form.Item(IDC_INSSET_PACKAGES), L"*");
     CWhileModal closer([&] {
         if (HWND hDetail = FindShownWindow(L"保单详情"))
             ::PostMessageW(hDetail, WM_CLOSE, 0, 0);
@@ -395,4 +396,7 @@ TEST_F(ServicesUi, PurchaseRunPaysThePolicyItCreated)
     EXPECT_EQ(Control(L"GET", L"insurance")["balance"].asDouble(), 970.0);
     for (int nId : inputs)
         EXPECT_TRUE(::IsWindowEnabled(form.Item(nId))) << "free again after the run: " << nId;
+    // (the form itself is hidden now: back to the information page)
+    EXPECT_TRUE(::GetWindowLongPtrW(form.Item(IDC_INSSET_PACKAGES), GWL_STYLE) & WS_VISIBLE)
+        << "a held field reading \"*\" is no required-field mark";
 }
