@@ -301,35 +301,28 @@ const char* CAesBlockCipher::GetErrorText(int nCode)
     }
 }
 
-void CAesBlockCipher::EncryptWhole(const unsigned char* pIn, unsigned char* pOut, size_t nBlocks) const
+void CAesBlockCipher::CipherWhole(bool bDecrypt, const unsigned char* pIn, unsigned char* pOut,
+                                  size_t nBlocks) const
 {
-    if (m_bAesNi)
-    {
-        RunAesInstructions<false>(m_byEncKeys, pIn, pOut, nBlocks);
-        return;
-    }
-    for (size_t i = 0; i < nBlocks; ++i)
-        RunRounds<1, 2, 3>(g_aes.te, g_aes.sbox, m_nEncKeys, m_nRounds, pIn + BLOCK_SIZE * i,
-                           pOut + BLOCK_SIZE * i);
-}
-
-void CAesBlockCipher::DecryptWhole(const unsigned char* pIn, unsigned char* pOut, size_t nBlocks) const
-{
-    if (m_bAesNi)
-    {
+    if (m_bAesNi && bDecrypt)
         RunAesInstructions<true>(m_byDecKeys, pIn, pOut, nBlocks);
-        return;
-    }
-    for (size_t i = 0; i < nBlocks; ++i)
-        RunRounds<3, 2, 1>(g_aes.td, g_aes.invSbox, m_nDecKeys, m_nRounds, pIn + BLOCK_SIZE * i,
-                           pOut + BLOCK_SIZE * i);
+    else if (m_bAesNi)
+        RunAesInstructions<false>(m_byEncKeys, pIn, pOut, nBlocks);
+    else if (bDecrypt)
+        for (size_t i = 0; i < nBlocks; ++i)
+            RunRounds<3, 2, 1>(g_aes.td, g_aes.invSbox, m_nDecKeys, m_nRounds, pIn + BLOCK_SIZE * i,
+                               pOut + BLOCK_SIZE * i);
+    else
+        for (size_t i = 0; i < nBlocks; ++i)
+            RunRounds<1, 2, 3>(g_aes.te, g_aes.sbox, m_nEncKeys, m_nRounds, pIn + BLOCK_SIZE * i,
+                               pOut + BLOCK_SIZE * i);
 }
 
 int CAesBlockCipher::EncryptBlock128(const unsigned char* pIn, unsigned char* pOut) const
 {
     if (!m_bKeySet)
         return AES_ERR_KEY_NOT_SET;
-    EncryptWhole(pIn, pOut, 1);
+    CipherWhole(false, pIn, pOut, 1);
     return AES_OK;
 }
 
@@ -337,7 +330,7 @@ int CAesBlockCipher::DecryptBlock128(const unsigned char* pIn, unsigned char* pO
 {
     if (!m_bKeySet)
         return AES_ERR_KEY_NOT_SET;
-    DecryptWhole(pIn, pOut, 1);
+    CipherWhole(true, pIn, pOut, 1);
     return AES_OK;
 }
 
@@ -361,7 +354,7 @@ int CAesBlockCipher::EncryptBlocks(const unsigned char* pIn, unsigned char* pOut
         return AES_ERR_KEY_NOT_SET;
     if (nLength == 0 || nLength % BLOCK_SIZE != 0)
         return AES_ERR_BAD_LENGTH;
-    EncryptWhole(pIn, pOut, nLength / BLOCK_SIZE);
+    CipherWhole(false, pIn, pOut, nLength / BLOCK_SIZE);
     return AES_OK;
 }
 
@@ -371,6 +364,6 @@ int CAesBlockCipher::DecryptBlocks(const unsigned char* pIn, unsigned char* pOut
         return AES_ERR_KEY_NOT_SET;
     if (nLength == 0 || nLength % BLOCK_SIZE != 0)
         return AES_ERR_BAD_LENGTH;
-    DecryptWhole(pIn, pOut, nLength / BLOCK_SIZE);
+    CipherWhole(true, pIn, pOut, nLength / BLOCK_SIZE);
     return AES_OK;
 }

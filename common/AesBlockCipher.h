@@ -52,8 +52,8 @@ public:
     static const char* GetErrorText(int nCode);
 
 private:
-    void EncryptWhole(const unsigned char* pIn, unsigned char* pOut, size_t nBlocks) const;
-    void DecryptWhole(const unsigned char* pIn, unsigned char* pOut, size_t nBlocks) const;
+    // nBlocks whole blocks, through the instructions or the tables.
+    void CipherWhole(bool bDecrypt, const unsigned char* pIn, unsigned char* pOut, size_t nBlocks) const;
 
     bool m_bKeySet;
     bool m_bAesNi;
