@@ -343,3 +343,24 @@ TEST_F(OrderCardVoiceSoundTest, PlaysTheVoiceMessageAndCountsDown)
     ::DeleteFileW(strSink);
 }
 } // namespace
+
+// A card closed and the next opened within one second (the clock held
+// still): the second card's pictures are files of its own, which the first
+// card's end leaves alone.
+TEST_F(OrderCardTest, CardsOfOneSecondKeepPicturesOfTheirOwn)
+{
+    CHeldClock clock;
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    ASSERT_TRUE(PicturesShown());
+    const CString strFirst1 = pCard->m_strPicPath1, strFirst2 = pCard->m_strPicPath2;
+    const CString strStamp = GetPhotoTmpDir() + CHeldClock::Stamp();
+    EXPECT_EQ(strStamp, strFirst1.Left(strStamp.GetLength())) << "named by the clock seam's time";
+    Close();
+    pCard = Open(order);
+    ASSERT_TRUE(PicturesShown());
+    EXPECT_NE(strFirst1, pCard->m_strPicPath1);
+    EXPECT_NE(strFirst2, pCard->m_strPicPath2);
+    EXPECT_TRUE(FileExists(pCard->m_strPicPath1));
+    EXPECT_TRUE(FileExists(pCard->m_strPicPath2));
+}
