@@ -241,13 +241,7 @@ void CModuleInfoHallDlg::OnMyCustom()
 
 void CModuleInfoHallDlg::OnReleaseOrder()
 {
-    RunReleaseOrder();
-}
-
-void CModuleInfoHallDlg::RunReleaseOrder()
-{
-    CReleaseOrderDlg dlg; // without a parent
-    dlg.DoModal();
+    CReleaseOrderDlg::RunWithoutPrefill();
 }
 
 LRESULT CModuleInfoHallDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)

@@ -27,9 +27,6 @@ public:
 
     void SwitchTab(int nTab);
     void RestoreFilters();
-    // The publish frame, run modally without a parent ("我要下单" here and
-    // on the line directory page).
-    static void RunReleaseOrder();
 
     CKVButton m_btnTabFeed;
     CKVButton m_btnTabOffers;

@@ -153,3 +153,9 @@ void CReleaseOrderDlg::OnPaint()
     g.DrawRectangle(&pen, (INT)rcButton.left, (INT)rcButton.bottom - 1, nRight - (INT)rcButton.left,
                     nBottom - (INT)rcButton.bottom + 1);
 }
+
+void CReleaseOrderDlg::RunWithoutPrefill()
+{
+    CReleaseOrderDlg dlg; // without a parent
+    dlg.DoModal();
+}

@@ -22,6 +22,9 @@ public:
 
     // Shows the form of the kind and hides the other two.
     void SelectKind(int nKind);
+    // "我要下单" of the information hall and the line directory: the frame
+    // without prefill, run modally without a parent.
+    static void RunWithoutPrefill();
 
     CKVButton m_btnKind[3];
     CReleaseOrderSettingDlg* m_pForms[3] = {nullptr, nullptr, nullptr}; // owned

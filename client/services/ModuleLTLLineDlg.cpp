@@ -1,6 +1,6 @@
 // The line directory page: layout, areas, search text, paging and cards.
 #include "client/services/ModuleLTLLineDlg.h"
-#include "client/orders/ModuleInfoHallDlg.h"
+#include "client/orders/ReleaseOrderDlg.h"
 #include "client/services/AreaPickerOpen.h"
 #include "client/services/LTLLineCardDlg.h"
 #include "client/services/ServicesText.h"
@@ -257,8 +257,8 @@ void CModuleLTLLineDlg::OnNextPage()
 
 void CModuleLTLLineDlg::OnReleaseOrder()
 {
-    // The information hall's "我要下单": the publish frame, modal, without a parent.
-    CModuleInfoHallDlg::RunReleaseOrder();
+    // the information hall's "我要下单"
+    CReleaseOrderDlg::RunWithoutPrefill();
 }
 
 BOOL CModuleLTLLineDlg::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
