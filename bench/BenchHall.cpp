@@ -8,7 +8,7 @@
 //   RESULT hall-refresh-peer ...
 // bench_hall ROUNDS
 #include "BenchOrderReply.h"
-#include "client/orders/GridDataDlg.h"
+#include "client/hall/GridDataDlg.h"
 #include "common/CommonData.h"
 #include "common/TextConvert.h"
 #include "resources/OrdersRes.h"

@@ -7,8 +7,8 @@
 //     bitmap of the picture's size onto the same window.
 //   RESULT policy-cells-ours <best seconds> <check>   (and -peer, repaint-ours, repaint-peer)
 // bench_services ROUNDS
-#include "client/services/InsuranceOrderDetailDlg.h"
-#include "client/services/InsuranceRecordsDlg.h"
+#include "client/insurance/InsuranceOrderDetailDlg.h"
+#include "client/insurance/InsuranceRecordsDlg.h"
 #include "common/CommonData.h"
 #include "resources/ServicesRes.h"
 #include "ui/GdiPlusSession.h"

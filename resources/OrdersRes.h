@@ -1,5 +1,5 @@
 // Dialog templates and control ids of the information hall and orders
-// (client/orders). The numbers are the platform's own: several dialogs use
+// (client/hall, publish, offers). The numbers are the platform's own: several dialogs use
 // the same control number for different controls.
 #pragma once
 

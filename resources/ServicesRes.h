@@ -1,5 +1,5 @@
 // Dialog templates and control ids of the line directory and the insurance
-// pages (client/services). Ids repeat across templates where the pages use
+// pages (client/lines, insurance). Ids repeat across templates where the pages use
 // the same number for different controls.
 #pragma once
 

@@ -1,6 +1,6 @@
 // login and feed: an SMS-code login, then one page of the information hall's feed.
 #include "tools/driver/DriverCommand.h"
-#include "client/orders/OrderText.h"
+#include "client/hall/OrderText.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"

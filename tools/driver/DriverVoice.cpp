@@ -1,7 +1,7 @@
 // voice: decodes an AMR-NB voice message through the order card's reader into
 // a WAV file (8 kHz mono 16-bit).
 #include "tools/driver/DriverCommand.h"
-#include "client/orders/AMRFileDecoder.h"
+#include "client/hall/AMRFileDecoder.h"
 
 #include <string>
 #include <vector>

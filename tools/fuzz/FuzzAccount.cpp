@@ -5,9 +5,9 @@
 #include "tools/fuzz/FuzzTarget.h"
 #include "tools/fuzz/FuzzSeeds.h"
 
-#include "client/shell/DailyRedPacket.h"
-#include "client/shell/ModuleMyInfoDlg.h"
-#include "client/shell/ModuleUserInfoCheckDlg.h"
+#include "client/account/DailyRedPacket.h"
+#include "client/account/ModuleMyInfoDlg.h"
+#include "client/account/ModuleUserInfoCheckDlg.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include "tools/fuzz/FuzzTarget.h"
 #include "tools/fuzz/FuzzSeeds.h"
 
-#include "client/orders/FirmInfo.h"
-#include "client/orders/SpecialOfferBidInfo.h"
-#include "client/services/InsurancePolicyInfo.h"
-#include "client/services/LTLLineInfo.h"
+#include "client/hall/FirmInfo.h"
+#include "client/hall/SpecialOfferBidInfo.h"
+#include "client/insurance/InsurancePolicyInfo.h"
+#include "client/lines/LTLLineInfo.h"
 #include "common/JsonReply.h"
 
 #include <json/json.h>

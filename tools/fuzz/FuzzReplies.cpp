@@ -3,7 +3,7 @@
 #include "tools/fuzz/FuzzTarget.h"
 #include "tools/fuzz/FuzzSeeds.h"
 
-#include "client/shell/Advertisements.h"
+#include "client/account/Advertisements.h"
 #include "common/AdItem.h"
 #include "common/AesString.h"
 #include "common/CommonData.h"

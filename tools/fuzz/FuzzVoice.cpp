@@ -4,7 +4,7 @@
 // the file's last byte faults whatever its size.
 #include "tools/fuzz/FuzzTarget.h"
 
-#include "client/orders/AMRFileDecoder.h"
+#include "client/hall/AMRFileDecoder.h"
 
 namespace
 {

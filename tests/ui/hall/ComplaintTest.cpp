@@ -3,7 +3,7 @@
 
 #include "DeleteWatch.h"
 #include "TestUtil.h"
-#include "client/orders/ComplaintDlg.h"
+#include "client/hall/ComplaintDlg.h"
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
 

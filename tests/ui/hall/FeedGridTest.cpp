@@ -3,8 +3,8 @@
 #include "HallTest.h"
 
 #include "FakePlatform.h"
-#include "client/orders/GridDataDlg.h"
-#include "client/orders/KVGridCellEx.h"
+#include "client/hall/GridDataDlg.h"
+#include "client/hall/KVGridCellEx.h"
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"
 #include "common/Messages.h"

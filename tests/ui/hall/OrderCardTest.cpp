@@ -4,7 +4,7 @@
 
 #include "DeleteWatch.h"
 #include "TestUtil.h"
-#include "client/orders/OrderBidsDlg.h"
+#include "client/hall/OrderBidsDlg.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"

@@ -2,7 +2,7 @@
 // bracketed tails and cursor.
 #include "HallTest.h"
 
-#include "client/orders/KVGridCellEx.h"
+#include "client/hall/KVGridCellEx.h"
 #include "common/CommonData.h"
 #include "ui/grid/KVGridCtrl.h"
 

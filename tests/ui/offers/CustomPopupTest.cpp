@@ -2,7 +2,7 @@
 // what it shows, idling, hiding, grabbing, and the service's faults.
 #include "OffersTest.h"
 
-#include "client/orders/MyCustomPopupDlg.h"
+#include "client/offers/MyCustomPopupDlg.h"
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"
 #include "common/Messages.h"

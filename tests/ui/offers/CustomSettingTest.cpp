@@ -2,7 +2,7 @@
 // city buttons' places and ids, saving to MyCustomCity and the picker.
 #include "OffersTest.h"
 
-#include "client/orders/MyCustomSettingDlg.h"
+#include "client/offers/MyCustomSettingDlg.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
 #include "ui/SelectAreaDlg.h"

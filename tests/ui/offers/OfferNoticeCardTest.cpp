@@ -3,9 +3,9 @@
 // way on to the publish frame.
 #include "OffersTest.h"
 
-#include "client/orders/GridDataSpecialOfferDlg.h"
-#include "client/orders/OrderBidsDlg.h"
-#include "client/orders/SpecialOrderBidsDlg.h"
+#include "client/hall/OrderBidsDlg.h"
+#include "client/offers/GridDataSpecialOfferDlg.h"
+#include "client/offers/SpecialOrderBidsDlg.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
 #include "common/TimeText.h"

@@ -1,6 +1,6 @@
 #include "OffersTest.h"
 
-#include "client/shell/ShellWorkers.h"
+#include "client/base/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"
 #include "common/TextConvert.h"

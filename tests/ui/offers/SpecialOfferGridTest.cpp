@@ -4,9 +4,9 @@
 #include "OffersTest.h"
 
 #include "DeleteWatch.h"
-#include "client/orders/GridDataSpecialOfferDlg.h"
-#include "client/orders/HallLooks.h"
-#include "client/orders/KVGridCellEx.h"
+#include "client/hall/HallLooks.h"
+#include "client/hall/KVGridCellEx.h"
+#include "client/offers/GridDataSpecialOfferDlg.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"

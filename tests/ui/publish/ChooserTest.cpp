@@ -3,12 +3,12 @@
 // driver chosen as for_user_id.
 #include "PublishUiTest.h"
 
-#include "client/orders/CarSelDlg.h"
-#include "client/orders/CarSelFriendCardDlg.h"
-#include "client/orders/CarSelFriendDlg.h"
-#include "client/orders/CarSelOfficialCardDlg.h"
-#include "client/orders/CarSelOfficialDlg.h"
-#include "client/orders/ReleaseOrderSelCarDlg.h"
+#include "client/publish/CarSelDlg.h"
+#include "client/publish/CarSelFriendCardDlg.h"
+#include "client/publish/CarSelFriendDlg.h"
+#include "client/publish/CarSelOfficialCardDlg.h"
+#include "client/publish/CarSelOfficialDlg.h"
+#include "client/publish/ReleaseOrderSelCarDlg.h"
 #include "common/AsyncDownloader.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"

@@ -5,7 +5,7 @@
 #include "common/CommonData.h"
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
-#include "client/orders/OrderBidsDlg.h"
+#include "client/hall/OrderBidsDlg.h"
 #include "ui/SoftKeyboardDlg.h"
 
 TEST_F(Publish, FrameOpensOnTheTruckOrder)

@@ -7,8 +7,8 @@
 
 #include "KitTest.h"
 
-#include "client/orders/ReleaseOrderDlg.h"
-#include "client/orders/ReleaseOrderSettingDlg.h"
+#include "client/publish/ReleaseOrderDlg.h"
+#include "client/publish/ReleaseOrderSettingDlg.h"
 #include "support/FakePlatform.h"
 #include "support/TestUtil.h"
 

@@ -3,8 +3,8 @@
 // otherwise.
 #include "PublishUiTest.h"
 
-#include "client/orders/CarSelDlg.h"
-#include "client/orders/ReleaseOrderSelCarDlg.h"
+#include "client/publish/CarSelDlg.h"
+#include "client/publish/ReleaseOrderSelCarDlg.h"
 #include "common/CommonData.h"
 #include "common/AsyncDownloader.h"
 #include "resources/OrdersRes.h"

@@ -1,7 +1,7 @@
 // The map service's input tips in the two detailed-address boxes.
 #include "PublishUiTest.h"
 
-#include "client/orders/PublishText.h"
+#include "client/publish/PublishText.h"
 #include "common/CommonData.h"
 #include "common/TextConvert.h"
 #include "resources/OrdersRes.h"

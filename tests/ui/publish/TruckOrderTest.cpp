@@ -2,7 +2,7 @@
 // decrypted, the feed, the vehicle match on the way.
 #include "PublishUiTest.h"
 
-#include "client/orders/PublishText.h"
+#include "client/publish/PublishText.h"
 #include "common/Clock.h"
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"

@@ -2,10 +2,10 @@
 // search text, paging, the wheel, cards and a line's details.
 #include "ServicesUiTest.h"
 
-#include "client/orders/ReleaseOrderDlg.h"
-#include "client/services/LTLLineCardDlg.h"
-#include "client/services/LTLLineInfoDlg.h"
-#include "client/services/ModuleLTLLineDlg.h"
+#include "client/lines/LTLLineCardDlg.h"
+#include "client/lines/LTLLineInfoDlg.h"
+#include "client/lines/ModuleLTLLineDlg.h"
+#include "client/publish/ReleaseOrderDlg.h"
 #include "common/CommonData.h"
 #include "common/FileUtil.h"
 #include "common/Messages.h"

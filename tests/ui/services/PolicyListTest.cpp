@@ -1,9 +1,9 @@
 // The policy list, the policy picture dialog, and saving its copy.
 #include "ServicesUiTest.h"
 
-#include "client/services/InsuranceOrderDetailDlg.h"
-#include "client/services/InsuranceRecordsDlg.h"
-#include "client/services/ServicesText.h"
+#include "client/base/ServicesText.h"
+#include "client/insurance/InsuranceOrderDetailDlg.h"
+#include "client/insurance/InsuranceRecordsDlg.h"
 #include "common/CommonData.h"
 #include "common/FileUtil.h"
 #include "resources/ServicesRes.h"

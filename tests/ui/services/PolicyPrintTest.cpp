@@ -2,7 +2,7 @@
 // tests/e2e/services/print-test.sh, disabled in the window tests' own run.
 #include "ServicesUiTest.h"
 
-#include "client/services/InsuranceOrderDetailDlg.h"
+#include "client/insurance/InsuranceOrderDetailDlg.h"
 #include "TestUtil.h"
 
 #include <winspool.h>

@@ -2,9 +2,9 @@
 // payment against the stand-in's wallet.
 #include "ServicesUiTest.h"
 
-#include "client/services/InsuranceInformationDlg.h"
-#include "client/services/InsuredDlg.h"
-#include "client/services/InsuredSettingDlg.h"
+#include "client/insurance/InsuranceInformationDlg.h"
+#include "client/insurance/InsuredDlg.h"
+#include "client/insurance/InsuredSettingDlg.h"
 #include "common/CommonData.h"
 #include "common/FileUtil.h"
 #include "common/HttpRequest.h"

@@ -1,9 +1,9 @@
 #include "ServicesUiTest.h"
 
 #include "cef/CefApp.h"
-#include "client/services/InsuranceInformationDlg.h"
-#include "client/shell/ModuleWebClientDlg.h"
-#include "client/shell/WebClient.h"
+#include "client/insurance/InsuranceInformationDlg.h"
+#include "client/web/ModuleWebClientDlg.h"
+#include "client/web/WebClient.h"
 
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"

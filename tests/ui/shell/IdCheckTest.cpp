@@ -2,7 +2,7 @@
 // the cost question, the three answers, the failures and the loading pop-up.
 #include "ShellTest.h"
 
-#include "client/shell/ModuleUserInfoCheckDlg.h"
+#include "client/account/ModuleUserInfoCheckDlg.h"
 #include "resources/ShellRes.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include "ShellTest.h"
 #include "TestUtil.h"
 
-#include "client/shell/ModuleMyInfoDlg.h"
-#include "client/shell/ShellWorkers.h"
+#include "client/account/ModuleMyInfoDlg.h"
+#include "client/base/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "resources/ShellRes.h"
 

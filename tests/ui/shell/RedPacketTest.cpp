@@ -3,9 +3,9 @@
 #include "ShellTest.h"
 #include "TestUtil.h"
 
-#include "client/shell/DailyRedPacket.h"
-#include "client/shell/RedBagDlg.h"
-#include "client/shell/RedBagTipsDlg.h"
+#include "client/account/DailyRedPacket.h"
+#include "client/account/RedBagDlg.h"
+#include "client/account/RedBagTipsDlg.h"
 
 namespace
 {

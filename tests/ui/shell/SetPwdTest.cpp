@@ -3,8 +3,8 @@
 #include "ShellTest.h"
 #include "TestUtil.h"
 
-#include "client/shell/RememberedLogin.h"
-#include "client/shell/SetPwdDlg.h"
+#include "client/app/RememberedLogin.h"
+#include "client/app/SetPwdDlg.h"
 #include "common/CommonData.h"
 #include "resources/ShellRes.h"
 

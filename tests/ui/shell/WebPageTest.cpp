@@ -6,9 +6,9 @@
 #include "TestUtil.h"
 
 #include "cef/CefTask.h"
-#include "client/shell/KVWebBrowserDlg.h"
-#include "client/shell/ModuleWebClientDlg.h"
-#include "client/shell/WebClient.h"
+#include "client/web/KVWebBrowserDlg.h"
+#include "client/web/ModuleWebClientDlg.h"
+#include "client/web/WebClient.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 

@@ -1,5 +1,5 @@
 // Reading the map service's input tips and the city filter.
-#include "client/orders/InputTipInfo.h"
+#include "client/publish/InputTipInfo.h"
 #include "common/TextConvert.h"
 
 #include <gtest/gtest.h>

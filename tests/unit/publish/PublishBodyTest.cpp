@@ -1,5 +1,5 @@
 // What the publishing requests and the truck queries send, key by key.
-#include "client/orders/PublishBody.h"
+#include "client/publish/PublishBody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The special-offer and order-detail records, the publish reply reader.
-#include "client/orders/OrderDetailInfo.h"
-#include "client/orders/ReleaseOrderSettingDlg.h"
-#include "client/orders/SpecialOfferInfo.h"
+#include "client/offers/OrderDetailInfo.h"
+#include "client/publish/ReleaseOrderSettingDlg.h"
+#include "client/publish/SpecialOfferInfo.h"
 #include "common/Clock.h"
 #include "common/CommonData.h"
 #include "common/JsonReply.h"

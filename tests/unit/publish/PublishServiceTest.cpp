@@ -1,7 +1,7 @@
 // The parts of publishing that talk to the service without a window: the
 // map input tips with their time-out, the truck pictures' downloads that
 // outlive their card.
-#include "client/orders/InputTipInfo.h"
+#include "client/publish/InputTipInfo.h"
 #include "common/AsyncDownloader.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"

@@ -1,6 +1,6 @@
 // The publish form's lists and rules, and the chooser's and cards' texts.
-#include "client/orders/PublishText.h"
-#include "client/orders/TruckMatchInfo.h"
+#include "client/publish/PublishText.h"
+#include "client/publish/TruckMatchInfo.h"
 #include "common/TextConvert.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The truck list replies, the vehicle match reply.
-#include "client/orders/TruckInfo.h"
-#include "client/orders/TruckMatchInfo.h"
+#include "client/publish/TruckInfo.h"
+#include "client/publish/TruckMatchInfo.h"
 #include "common/TextConvert.h"
 
 #include <gtest/gtest.h>

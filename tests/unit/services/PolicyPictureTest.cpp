@@ -1,7 +1,7 @@
 // The policy drawn onto the blank form, checked by its pixels, and put on a
 // page (an enhanced metafile stands for the printer).
-#include "client/services/InsuranceOrderDetailDlg.h"
-#include "client/services/PolicyPicture.h"
+#include "client/insurance/InsuranceOrderDetailDlg.h"
+#include "client/insurance/PolicyPicture.h"
 #include "common/CommonData.h"
 #include "common/FileUtil.h"
 #include "TestUtil.h"

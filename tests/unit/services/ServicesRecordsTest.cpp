@@ -1,7 +1,7 @@
 // Reading the line and policy records from the service's replies.
-#include "client/services/InsurancePolicyInfo.h"
-#include "client/services/LTLLineInfo.h"
-#include "client/services/ServiceQuery.h"
+#include "client/insurance/InsurancePolicyInfo.h"
+#include "client/insurance/ServiceQuery.h"
+#include "client/lines/LTLLineInfo.h"
 #include "TestUtil.h"
 
 #include <json/json.h>

@@ -1,5 +1,5 @@
 // Figures and texts of the line directory and the insurance pages.
-#include "client/services/ServicesText.h"
+#include "client/base/ServicesText.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>

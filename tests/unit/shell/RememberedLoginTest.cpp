@@ -1,4 +1,4 @@
-#include "client/shell/RememberedLogin.h"
+#include "client/app/RememberedLogin.h"
 #include "common/Base64.h"
 #include "common/CommonData.h"
 #include "common/RequestCodec.h"

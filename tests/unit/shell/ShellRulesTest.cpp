@@ -1,4 +1,4 @@
-#include "client/shell/ShellRules.h"
+#include "client/app/ShellRules.h"
 #include "common/Constants.h"
 #include "common/TestSeams.h"
 

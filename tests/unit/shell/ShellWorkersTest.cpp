@@ -1,4 +1,4 @@
-#include "client/shell/ShellWorkers.h"
+#include "client/base/ShellWorkers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "VoiceTestFiles.h"
-#include "client/orders/AMRFileDecoder.h"
+#include "client/hall/AMRFileDecoder.h"
 
 #include <cstring>
 #include <string>

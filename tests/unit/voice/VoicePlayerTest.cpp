@@ -5,8 +5,8 @@
 
 #include "TestUtil.h"
 #include "VoiceTestFiles.h"
-#include "client/orders/AMRFileDecoder.h"
-#include "client/orders/VoicePlayer.h"
+#include "client/hall/AMRFileDecoder.h"
+#include "client/hall/VoicePlayer.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,0 +1,195 @@
+#include "client/hall/ComplaintDlg.h"
+
+#include "client/base/ResultTarget.h"
+#include "client/hall/HallLooks.h"
+#include "common/CommonData.h"
+#include "common/Constants.h"
+#include "common/JsonReply.h"
+#include "common/Messages.h"
+#include "common/ServiceRequest.h"
+#include "common/TextConvert.h"
+#include "mfc/MessageBox.h"
+#include "resources/OrdersRes.h"
+
+#include <memory>
+
+#include <json/json.h>
+
+
+namespace
+{
+const wchar_t g_strTitle[] = L"用户投诉";
+const wchar_t g_strDone[] = L"投诉成功";
+const wchar_t g_strFailed[] = L"投诉失败，错误码%d。";
+
+// The service's refusal as the user reads it: the text of its "Message"
+// when it sent one, else the reply as it came.
+CString RefusalText(const CString& strReply)
+{
+    Json::Value root;
+    CString strMessage;
+    if (ParseJsonReply(strReply, root) && root.isObject() && JsonGetText(root, "Message", strMessage) &&
+        !strMessage.IsEmpty())
+        return strMessage;
+    return strReply;
+}
+
+} // namespace
+
+class CComplaintDlg::CHandOver
+{
+public:
+    CCriticalSection m_cs;
+    HWND m_hDlg = nullptr; // null once the dialog is gone
+};
+
+IMPLEMENT_DYNAMIC(CComplaintDlg, CBaseDialog)
+
+BEGIN_MESSAGE_MAP(CComplaintDlg, CBaseDialog)
+ON_MESSAGE(WM_COMPLAINT_RESULT, OnComplaintResult)
+ON_BN_CLICKED(IDC_COMPLAINT_SEND, OnComplain)
+ON_COMMAND_RANGE(IDC_COMPLAINT_REASON_1, IDC_COMPLAINT_REASON_5, OnReason)
+ON_COMMAND_RANGE(IDC_COMPLAINT_REASON_OTHER, IDC_COMPLAINT_REASON_OTHER, OnReason)
+ON_WM_CTLCOLOR()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CComplaintDlg::CComplaintDlg(CWnd* pParent)
+    : CBaseDialog(IDD_ORDER_COMPLAINT, pParent), m_nTargetUserId(0), m_pHandOver(std::make_shared<CHandOver>())
+{
+    m_bNoMinimize = 1;
+}
+
+CComplaintDlg::~CComplaintDlg()
+{
+    {
+        CSingleLock lock(&m_pHandOver->m_cs);
+        m_pHandOver->m_hDlg = nullptr;
+    }
+}
+
+void CComplaintDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CBaseDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_COMPLAINT_SEND, m_btnComplain);
+    DDX_Text(pDX, IDC_COMPLAINT_TEXT, m_strOtherText);
+}
+
+BOOL CComplaintDlg::OnInitDialog()
+{
+    CBaseDialog::OnInitDialog();
+    {
+        CSingleLock lock(&m_pHandOver->m_cs);
+        m_pHandOver->m_hDlg = m_hWnd;
+    }
+    ::SendDlgItemMessageW(m_hWnd, IDC_COMPLAINT_TEXT, EM_LIMITTEXT, MAX_TEXT, 0);
+    ::CheckRadioButton(m_hWnd, IDC_COMPLAINT_REASON_1, IDC_COMPLAINT_REASON_OTHER, IDC_COMPLAINT_REASON_1);
+    GetDlgItemText(IDC_COMPLAINT_REASON_1, m_strReason);
+    m_btnComplain.ApplyFilledStyle();
+    SetTitleText(g_strTitle);
+    return TRUE;
+}
+
+void CComplaintDlg::OnReason(UINT nId)
+{
+    GetDlgItemText(nId, m_strReason);
+}
+
+void CComplaintDlg::OnComplain()
+{
+    UpdateData(TRUE);
+    // One press, one complaint: the button is held until the answer came.
+    EnableKVButton(m_btnComplain, false);
+    if (!SendComplaint())
+        EnableKVButton(m_btnComplain, true);
+}
+
+void CComplaintDlg::OnDestroy()
+{
+    {
+        CSingleLock lock(&m_pHandOver->m_cs);
+        m_pHandOver->m_hDlg = nullptr;
+    }
+    // A result posted but not read yet goes with the window.
+    FreeQueuedResults(m_hWnd, WM_COMPLAINT_RESULT, [](WPARAM, LPARAM lParam) { delete (CString*)lParam; });
+    CBaseDialog::OnDestroy();
+}
+
+bool CComplaintDlg::SendComplaint()
+{
+    struct CComplaintJob
+    {
+        std::shared_ptr<CHandOver> pHandOver;
+        int nTargetUserId;
+        CString strReason;
+        CString strText;
+    };
+    struct CProc
+    {
+        static UINT __cdecl Run(LPVOID pParam)
+        {
+            std::unique_ptr<CComplaintJob> pJob((CComplaintJob*)pParam);
+            CHandOver* pHand = pJob->pHandOver.get();
+            Json::Value request(Json::objectValue);
+            request["bad_user_id"] = (Json::Int64)pJob->nTargetUserId;
+            request["order_id"] = 0;
+            request["bid_id"] = 0;
+            request["reasion_type"] = ToUtf8String(pJob->strReason);
+            request["reasion_msg"] = ToUtf8String(pJob->strText);
+            CString strReply;
+            int nResult = PostServiceRequest(g_strUrlSysComplaint, request, strReply);
+            int nCode = nResult;
+            CString* pText = nullptr;
+            if (nResult == 0 && strReply == L"null")
+                nCode = -99;
+            else if (nResult == 400)
+            {
+                nCode = -1;
+                pText = new CString(RefusalText(strReply)); // shown by the dialog before the failure
+            }
+            if (nResult != 401)
+            {
+                CSingleLock lock(&pHand->m_cs);
+                if (!pHand->m_hDlg || !::PostMessageW(pHand->m_hDlg, WM_COMPLAINT_RESULT, (WPARAM)nCode, (LPARAM)pText))
+                    delete pText;
+            }
+            return 0;
+        }
+    };
+    CComplaintJob* pJob = new CComplaintJob{m_pHandOver, m_nTargetUserId, m_strReason, m_strOtherText};
+    if (KvStartDetachedThread(CProc::Run, pJob))
+        return true;
+    delete pJob;
+    return false;
+}
+
+LRESULT CComplaintDlg::OnComplaintResult(WPARAM wParam, LPARAM lParam)
+{
+    std::unique_ptr<CString> pText((CString*)lParam);
+    int nCode = (int)wParam;
+    CCommonData* pData = GetCommonData();
+    if (pText)
+        KvMessageBox(m_hWnd, *pText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+    if (nCode == 0)
+    {
+        KvMessageBox(m_hWnd, g_strDone, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+        if (pData)
+            pData->WriteLog(g_strDone);
+        EndDialog(IDOK);
+        return 0;
+    }
+    CString strText;
+    strText.Format(g_strFailed, nCode);
+    KvMessageBox(m_hWnd, strText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+    if (pData)
+        pData->WriteLog(strText);
+    EnableKVButton(m_btnComplain, true); // the user may try again
+    return 0;
+}
+
+HBRUSH CComplaintDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (pWnd && pWnd->GetDlgCtrlID() == IDC_COMPLAINT_TEXT)
+        return (HBRUSH)Default();
+    return CBaseDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}

@@ -1,7 +1,0 @@
-#include "client/shell/EmptyModuleDlg.h"
-
-IMPLEMENT_DYNAMIC(CEmptyModuleDlg, CModuleBaseDlg)
-
-CEmptyModuleDlg::CEmptyModuleDlg(int nModule) : CModuleBaseDlg(IDD), m_nModule(nModule)
-{
-}
