@@ -1,10 +1,11 @@
 // Timings of the common services for scripts/bench:
 //   bench_common md5 <path> [rounds]                 digest of one file
 //   bench_common aes <bytes> <iterations> [rounds]   AesEncryptString of a text
-// Each prints "RESULT <name> <best seconds> <check>"; the check lets the
-// script compare the output with the peer's.
+// Each prints "RESULT <name> <best seconds> <check>" and its rounds; the
+// check lets the script compare the output with the peer's.
 #include "common/AesString.h"
 #include "common/CommonData.h"
+#include "BenchRounds.h"
 
 #include <windows.h>
 
@@ -37,7 +38,7 @@ int BenchMd5(const wchar_t* pszPath, int nRounds)
 {
     CCommonData data;
     CString strDigest;
-    double best = 1e30;
+    CBenchRounds rounds;
     for (int r = 0; r < nRounds; ++r)
     {
         double t0 = Now();
@@ -46,11 +47,10 @@ int BenchMd5(const wchar_t* pszPath, int nRounds)
             fprintf(stderr, "cannot digest the file\n");
             return 1;
         }
-        double t = Now() - t0;
-        if (t < best)
-            best = t;
+        rounds.Add(Now() - t0);
     }
-    printf("RESULT md5 %.6f %ls\n", best, strDigest.GetString());
+    printf("RESULT md5 %.6f %ls\n", rounds.Best(), strDigest.GetString());
+    rounds.Print(L"md5");
     return 0;
 }
 
@@ -59,7 +59,7 @@ int BenchAes(size_t nBytes, long nIterations, int nRounds)
     std::string text = BenchText(nBytes);
     std::string cipher;
     size_t nTotal = 0;
-    double best = 1e30;
+    CBenchRounds rounds;
     for (int r = 0; r < nRounds; ++r)
     {
         double t0 = Now();
@@ -68,14 +68,13 @@ int BenchAes(size_t nBytes, long nIterations, int nRounds)
             cipher = AesEncryptString(text);
             nTotal += cipher.size();
         }
-        double t = Now() - t0;
-        if (t < best)
-            best = t;
+        rounds.Add(Now() - t0);
     }
     if (nTotal != cipher.size() * (size_t)nIterations * (size_t)nRounds)
         return 1;
-    printf("RESULT aes %.6f %u:%s:%s\n", best, (unsigned)cipher.size(), cipher.substr(0, 32).c_str(),
+    printf("RESULT aes %.6f %u:%s:%s\n", rounds.Best(), (unsigned)cipher.size(), cipher.substr(0, 32).c_str(),
            cipher.substr(cipher.size() - 8).c_str());
+    rounds.Print(L"aes");
     return 0;
 }
 } // namespace

@@ -6,8 +6,9 @@
 //   RESULT grid-paint-peer ...
 //   RESULT grid-scroll-ours <seconds from the first to the last row by line steps> <steps>
 //   RESULT grid-scroll-peer ...
-// bench_grid ROUNDS (best of the rounds).
+// bench_grid ROUNDS (best of the rounds; each round's time on its ROUNDS line).
 #include "ui/grid/KVGridCtrl.h"
+#include "BenchRounds.h"
 
 #include <commctrl.h>
 
@@ -122,10 +123,9 @@ void Drain()
     }
 }
 
-// Seconds per full repaint, best of the rounds.
-double TimeRepaints(HWND hWnd, int nRepaints, int nRounds)
+// Seconds per full repaint of each round.
+void TimeRepaints(HWND hWnd, int nRepaints, int nRounds, CBenchRounds& rounds)
 {
-    double best = 1e9;
     for (int r = 0; r < nRounds; ++r)
     {
         Drain();
@@ -136,17 +136,14 @@ double TimeRepaints(HWND hWnd, int nRepaints, int nRounds)
             ::UpdateWindow(hWnd);
         }
         ::GdiFlush();
-        double t = (Now() - t0) / nRepaints;
-        if (t < best)
-            best = t;
+        rounds.Add((Now() - t0) / nRepaints);
     }
-    return best;
 }
 
-// Line steps from the top to the bottom, each painted; the count of steps.
-double TimeScroll(HWND hWnd, bool bListView, int nRounds, int& nSteps)
+// Line steps from the top to the bottom, each painted, in each round; the
+// count of steps.
+void TimeScroll(HWND hWnd, bool bListView, int nRounds, CBenchRounds& rounds, int& nSteps)
 {
-    double best = 1e9;
     for (int r = 0; r < nRounds; ++r)
     {
         if (bListView)
@@ -170,11 +167,8 @@ double TimeScroll(HWND hWnd, bool bListView, int nRounds, int& nSteps)
             ++nSteps;
         }
         ::GdiFlush();
-        double t = Now() - t0;
-        if (t < best)
-            best = t;
+        rounds.Add(Now() - t0);
     }
-    return best;
 }
 } // namespace
 
@@ -208,10 +202,11 @@ int wmain(int argc, wchar_t** argv)
         grid.SetColumnWidth(col, g_widths[col]);
     grid.UpdateWindow();
     g_nCellRequests = 0;
-    double oursPaint = TimeRepaints(grid.m_hWnd, 50, nRounds);
+    CBenchRounds oursPaint, oursScroll, peerPaint, peerScroll;
+    TimeRepaints(grid.m_hWnd, 50, nRounds, oursPaint);
     int nOursRequests = g_nCellRequests / (50 * nRounds);
     int nOursSteps = 0;
-    double oursScroll = TimeScroll(grid.m_hWnd, false, nRounds, nOursSteps);
+    TimeScroll(grid.m_hWnd, false, nRounds, oursScroll, nOursSteps);
     CRect rcGrid;
     grid.GetClientRect(&rcGrid);
     grid.DestroyWindow();
@@ -243,10 +238,10 @@ int wmain(int argc, wchar_t** argv)
     ::UpdateWindow(hList);
     printf("INFO list view requests in its first paint: %d\n", g_nCellRequests);
     g_nCellRequests = 0;
-    double peerPaint = TimeRepaints(hList, 50, nRounds);
+    TimeRepaints(hList, 50, nRounds, peerPaint);
     int nPeerRequests = g_nCellRequests / (50 * nRounds);
     int nPeerSteps = 0;
-    double peerScroll = TimeScroll(hList, true, nRounds, nPeerSteps);
+    TimeScroll(hList, true, nRounds, peerScroll, nPeerSteps);
     ::DestroyWindow(hList);
     ImageList_Destroy(hImages);
     hostPeer.DestroyWindow();
@@ -254,11 +249,15 @@ int wmain(int argc, wchar_t** argv)
 
     printf("INFO grid client %dx%d, cell requests per paint: ours %d, list view %d\n", rcGrid.Width(),
            rcGrid.Height(), nOursRequests, nPeerRequests);
-    printf("RESULT grid-paint-ours %.6f 1\n", oursPaint);
-    printf("RESULT grid-paint-peer %.6f 1\n", peerPaint);
+    printf("RESULT grid-paint-ours %.6f 1\n", oursPaint.Best());
+    printf("RESULT grid-paint-peer %.6f 1\n", peerPaint.Best());
     // The check: both reach the last row (steps may differ by the header's height).
-    printf("RESULT grid-scroll-ours %.6f %d\n", oursScroll, nOursSteps > 0 ? 1 : 0);
-    printf("RESULT grid-scroll-peer %.6f %d\n", peerScroll, nPeerSteps > 0 ? 1 : 0);
+    printf("RESULT grid-scroll-ours %.6f %d\n", oursScroll.Best(), nOursSteps > 0 ? 1 : 0);
+    printf("RESULT grid-scroll-peer %.6f %d\n", peerScroll.Best(), nPeerSteps > 0 ? 1 : 0);
+    oursPaint.Print(L"grid-paint-ours");
+    peerPaint.Print(L"grid-paint-peer");
+    oursScroll.Print(L"grid-scroll-ours");
+    peerScroll.Print(L"grid-scroll-peer");
     printf("INFO scroll steps: ours %d, list view %d\n", nOursSteps, nPeerSteps);
     fflush(stdout);
     return 0;

@@ -6,8 +6,9 @@
 // from the parsed value when the view asks). One 1024 x 768 window each.
 //   RESULT hall-refresh-ours <best seconds> <rows>:<sum of ids>
 //   RESULT hall-refresh-peer ...
-// bench_hall ROUNDS
+// bench_hall ROUNDS (each round's time on the ROUNDS lines)
 #include "BenchOrderReply.h"
+#include "BenchRounds.h"
 #include "client/hall/GridDataDlg.h"
 #include "common/CommonData.h"
 #include "common/TextConvert.h"
@@ -187,7 +188,7 @@ int wmain(int argc, wchar_t** argv)
     g_pPeer = &peer;
 
     // Interleaved, so that both sides meet the same machine load.
-    double dOurs = 1e30, dPeer = 1e30;
+    CBenchRounds ours, peerRounds;
     int nOursRows = 0, nPeerRows = 0;
     long long nPeerSum = 0;
     for (int i = 0; i <= nIterations; ++i)
@@ -217,12 +218,14 @@ int wmain(int argc, wchar_t** argv)
                 nPeerSum += atoi(peer.root["items"][k]["order_id"].asCString());
             continue;
         }
-        dOurs = std::min(dOurs, t1 - t0);
-        dPeer = std::min(dPeer, t3 - t2);
+        ours.Add(t1 - t0);
+        peerRounds.Add(t3 - t2);
     }
     long long nOursSum = pGrid->SumOfIds();
-    printf("RESULT hall-refresh-ours %.6f %d:%lld\n", dOurs, nOursRows, nOursSum);
-    printf("RESULT hall-refresh-peer %.6f %d:%lld\n", dPeer, nPeerRows, nPeerSum);
+    printf("RESULT hall-refresh-ours %.6f %d:%lld\n", ours.Best(), nOursRows, nOursSum);
+    printf("RESULT hall-refresh-peer %.6f %d:%lld\n", peerRounds.Best(), nPeerRows, nPeerSum);
+    ours.Print(L"hall-refresh-ours");
+    peerRounds.Print(L"hall-refresh-peer");
     g_pPeer = nullptr;
     ::DestroyWindow(hList);
     ImageList_Destroy(hImages);

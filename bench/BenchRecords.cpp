@@ -6,6 +6,7 @@
 #include "common/OrderInfo.h"
 #include "common/TextConvert.h"
 #include "BenchOrderReply.h"
+#include "BenchRounds.h"
 
 #include <json/json.h>
 
@@ -28,8 +29,8 @@ double Now()
 } // namespace
 
 // bench_records [rounds]: prints "RESULT order-parse-ours <best seconds> <check>"
-// and the same for "order-parse-peer"; the checks (orders read and the sum of
-// their ids) must agree.
+// and the same for "order-parse-peer", each with its rounds; the checks
+// (orders read and the sum of their ids) must agree.
 int wmain(int argc, wchar_t** argv)
 {
     const int nOrders = 1000;
@@ -42,7 +43,7 @@ int wmain(int argc, wchar_t** argv)
     std::unique_ptr<Json::CharReader> pPeer(builder.newCharReader());
 
     // Interleaved, so that both sides meet the same machine load.
-    double dOurs = 1e30, dPeer = 1e30;
+    CBenchRounds ours, peer;
     long long nOursSum = 0, nPeerSum = 0;
     int nOursCount = 0, nPeerCount = 0;
     for (int i = 0; i <= nIterations; ++i)
@@ -73,10 +74,12 @@ int wmain(int argc, wchar_t** argv)
                 nPeerSum += atoi(items[k]["order_id"].asCString());
             continue;
         }
-        dOurs = std::min(dOurs, t1 - t0);
-        dPeer = std::min(dPeer, t2 - t1);
+        ours.Add(t1 - t0);
+        peer.Add(t2 - t1);
     }
-    printf("RESULT order-parse-ours %.6f %d:%lld\n", dOurs, nOursCount, nOursSum);
-    printf("RESULT order-parse-peer %.6f %d:%lld\n", dPeer, nPeerCount, nPeerSum);
+    printf("RESULT order-parse-ours %.6f %d:%lld\n", ours.Best(), nOursCount, nOursSum);
+    printf("RESULT order-parse-peer %.6f %d:%lld\n", peer.Best(), nPeerCount, nPeerSum);
+    ours.Print(L"order-parse-ours");
+    peer.Print(L"order-parse-peer");
     return 0;
 }

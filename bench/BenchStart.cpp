@@ -2,7 +2,10 @@
 // visible window that holds a given control, measured from outside:
 //   bench_start NAME ROUNDS CONTROL-ID PROGRAM [ARGS...]
 // Each round starts the program, polls its windows every 2 ms, ends it once
-// the window is there; prints "RESULT NAME <best seconds> <control id>".
+// the window is there; prints "RESULT NAME <best seconds> <control id>" and
+// the rounds.
+#include "BenchRounds.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -47,7 +50,7 @@ int wmain(int argc, wchar_t** argv)
         strCmd += L" " + std::wstring(argv[i]);
     LARGE_INTEGER freq;
     ::QueryPerformanceFrequency(&freq);
-    double dBest = -1;
+    CBenchRounds rounds;
     for (int r = 0; r < nRounds; ++r)
     {
         std::wstring cmd = strCmd;
@@ -70,11 +73,10 @@ int wmain(int argc, wchar_t** argv)
         ::CloseHandle(pi.hProcess);
         if (!search.bFound)
             return 1;
-        double d = (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
-        if (dBest < 0 || d < dBest)
-            dBest = d;
+        rounds.Add((double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart);
         ::Sleep(300); // let the ended process's windows go
     }
-    printf("RESULT %ls %.6f %d\n", argv[1], dBest, nId);
+    printf("RESULT %ls %.6f %d\n", argv[1], rounds.Best(), nId);
+    rounds.Print(argv[1]);
     return 0;
 }

@@ -5,9 +5,10 @@
 // "check-ui" runs the check on a thread with a window that another thread
 // keeps busy with posted messages, as a user-interface thread is while the
 // digests pump its queue. Prints "RESULT upgrade-<mode> <best seconds>
-// <files up to date>".
+// <files up to date>" and the rounds.
 #include "common/CommonData.h"
 #include "common/UpgradeEngine.h"
+#include "BenchRounds.h"
 
 #include <atomic>
 #include <cstdio>
@@ -88,7 +89,7 @@ int wmain(int argc, wchar_t** argv)
                                  nullptr);
     }
 
-    double dBest = 0;
+    CBenchRounds rounds;
     int nUpToDate = 0;
     long nHandled = 0;
     for (int i = 0; i < nRounds; ++i)
@@ -122,15 +123,15 @@ int wmain(int argc, wchar_t** argv)
             fprintf(stderr, "bench_upgrade: the check failed\n");
             return 1;
         }
-        if (i == 0 || t < dBest)
-            dBest = t;
+        rounds.Add(t);
     }
     if (hWnd)
     {
         ::DestroyWindow(hWnd);
         fprintf(stdout, "INFO messages handled during the last check: %ld\n", nHandled);
     }
-    fprintf(stdout, "RESULT upgrade-%ls %.6f %d\n", strMode.GetString(), dBest, nUpToDate);
+    fprintf(stdout, "RESULT upgrade-%ls %.6f %d\n", strMode.GetString(), rounds.Best(), nUpToDate);
+    rounds.Print(CString(L"upgrade-") + strMode);
     DeleteCommonData(true);
     return 0;
 }

@@ -5,7 +5,7 @@ set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
 kv_own_output "$@"
 kv_wine_prefix
-trap 'kv_fake_stop' EXIT
+kv_on_exit kv_fake_stop
 kv_fake_start --feed-interval-ms 0 || exit 1
 
 drv() { "$WINE" "$exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
@@ -16,7 +16,7 @@ check() {   # name expected actual
         fails=$((fails + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
 }
 tmp=$(mktemp -d)
-trap 'kv_fake_stop; rm -rf "$tmp"' EXIT
+kv_on_exit 'kv_fake_stop; rm -rf "$tmp"'
 exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 

@@ -12,7 +12,7 @@ kv_own_output "$@"
 kv_wine_prefix
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+kv_on_exit 'rm -rf "$tmp"'
 exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 fails=0 passes=0

@@ -77,8 +77,10 @@ check_match() {   # name regex actual
 }
 check_rc() { check "$1" 0 "$2"; }
 
+# Runs to its end also in a script that stops at the first failing command.
 e2e_cleanup() {
-    local p
+    local - p
+    set +e
     for p in "${e2e_progs[@]}"; do probe kill "$(winpath "$p")" >/dev/null; done
     for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null; done
     # What the client leaves in the prefix: the autostart value and the shortcut.
@@ -96,8 +98,7 @@ e2e_begin() {
     kv_wine_prefix
     e2e_tmp=$(mktemp -d)
     if [ "${E2E_NO_TRAP:-0}" != 1 ]; then
-        trap e2e_cleanup EXIT
-        trap 'exit 130' INT TERM
+        kv_on_exit e2e_cleanup
     fi
     kv_xvfb_start || exit 1
     if [ "${E2E_OWN_WINESERVER:-0}" = 1 ]; then

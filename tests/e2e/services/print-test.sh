@@ -18,6 +18,8 @@ finish() {
     rm -rf "$tmp"
 }
 trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mkdir -p "$tmp"/{etc/ppd,spool/tmp,cache,log,state,out}
 # the filters run as the scheduler's user (lp): they pass through and write temporary files here
 chmod 755 "$tmp"

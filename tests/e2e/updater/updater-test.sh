@@ -10,8 +10,6 @@ upwright=$1 stub=$2 probe=$3
 . "$KV_SOURCE_DIR/scripts/wine-env"
 kv_own_output "$@"
 kv_wine_prefix
-kv_fake_start --feed-interval-ms 0 || exit 1
-kv_xvfb_start || exit 1
 
 fails=0 passes=0
 check() {   # name expected actual
@@ -30,7 +28,9 @@ cleanup() {
     kv_xvfb_stop
     rm -rf "$tmp"
 }
-trap cleanup EXIT
+kv_on_exit cleanup
+kv_fake_start --feed-interval-ms 0 || exit 1
+kv_xvfb_start || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 control() { node -e '
     const r = require("http").request(process.argv[1], { method: "POST" }, (res) => {

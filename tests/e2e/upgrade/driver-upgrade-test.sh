@@ -6,7 +6,6 @@ set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
 kv_own_output "$@"
 kv_wine_prefix
-kv_fake_start --feed-interval-ms 0 || exit 1
 
 drv() { "$WINE" "$exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 fails=0 passes=0
@@ -22,7 +21,8 @@ cleanup() {
     kv_fake_stop
     rm -rf "$tmp"
 }
-trap cleanup EXIT
+kv_on_exit cleanup
+kv_fake_start --feed-interval-ms 0 || exit 1
 exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 control() { node -e '

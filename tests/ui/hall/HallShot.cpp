@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "HallSession.h"
 #include "KitTest.h"
+#include "TestUtil.h"
 #include "client/hall/ComplaintDlg.h"
 #include "client/hall/HallLooks.h"
 #include "client/hall/InfoHallSearchDlg.h"
@@ -158,5 +159,6 @@ int wmain(int argc, wchar_t** argv)
     }
     int nResult = Run(strName, dwCloseAfter);
     EndHallSession();
+    RemoveTestDirs(true); // and the folders' shared root, once no other program uses it
     return nResult;
 }
