@@ -286,7 +286,9 @@ TEST_F(CDownloaderTest, ATricklingOrHugeFileDoesNotHoldTheNextOneBack)
     {
         SCOPED_TRACE(U8(row.pszFirst));
         if (row.pszFault)
+        {
             ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson(row.pszFault)));
+        }
         CDoneWindow wnd;
         CAsyncDownloader downloader;
         downloader.m_hNotifyWnd = wnd.m_hWnd;
