@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define KV_AES_INSTRUCTIONS 1
+#include <cpuid.h>
+#include <emmintrin.h>
+#include <wmmintrin.h>
+#endif
+
 namespace
 {
 // GF(2^8) arithmetic modulo x^8 + x^4 + x^3 + x + 1.
@@ -136,12 +143,99 @@ inline void RunRounds(const uint32_t (&t)[4][256], const uint8_t (&s)[256], cons
         Store32(pOut + 4 * c, w ^ rk[c]);
     }
 }
+
+#ifdef KV_AES_INSTRUCTIONS
+// The AES instructions, compiled for these functions only: the program still
+// starts on processors without them, which never come here. ECB blocks do
+// not depend on each other, so several go through the rounds together and
+// the instructions' latency overlaps. 32-bit code has half the registers.
+#ifdef __x86_64__
+#define KV_AES_TARGET __attribute__((target("aes,sse2")))
+constexpr size_t g_nBlocksInFlight = 8;
+#else
+// Windows keeps the 32-bit stack 4-byte aligned; spilled vectors need 16.
+#define KV_AES_TARGET __attribute__((target("aes,sse2"), force_align_arg_pointer))
+constexpr size_t g_nBlocksInFlight = 4;
+#endif
+
+template <bool bDecrypt> KV_AES_TARGET inline __m128i AesRound(__m128i x, __m128i k)
+{
+    return bDecrypt ? _mm_aesdec_si128(x, k) : _mm_aesenc_si128(x, k);
+}
+
+template <bool bDecrypt> KV_AES_TARGET inline __m128i AesLastRound(__m128i x, __m128i k)
+{
+    return bDecrypt ? _mm_aesdeclast_si128(x, k) : _mm_aesenclast_si128(x, k);
+}
+
+// pKeys: the 11 round keys in the order they are used (for decryption those
+// of the equivalent inverse cipher, which is what AESDEC expects).
+template <bool bDecrypt>
+KV_AES_TARGET void RunAesInstructions(const unsigned char* pKeys, const unsigned char* pIn,
+                                      unsigned char* pOut, size_t nBlocks)
+{
+    const int nRounds = CAesBlockCipher::ROUNDS;
+    __m128i k[nRounds + 1];
+    for (int r = 0; r <= nRounds; ++r)
+        k[r] = _mm_loadu_si128((const __m128i*)(pKeys + 16 * r));
+    for (; nBlocks >= g_nBlocksInFlight; nBlocks -= g_nBlocksInFlight)
+    {
+        __m128i x[g_nBlocksInFlight];
+        for (size_t i = 0; i < g_nBlocksInFlight; ++i)
+            x[i] = _mm_xor_si128(_mm_loadu_si128((const __m128i*)pIn + i), k[0]);
+        for (int r = 1; r < nRounds; ++r)
+            for (size_t i = 0; i < g_nBlocksInFlight; ++i)
+                x[i] = AesRound<bDecrypt>(x[i], k[r]);
+        for (size_t i = 0; i < g_nBlocksInFlight; ++i)
+            _mm_storeu_si128((__m128i*)pOut + i, AesLastRound<bDecrypt>(x[i], k[nRounds]));
+        pIn += 16 * g_nBlocksInFlight;
+        pOut += 16 * g_nBlocksInFlight;
+    }
+    for (; nBlocks > 0; --nBlocks, pIn += 16, pOut += 16)
+    {
+        __m128i x = _mm_xor_si128(_mm_loadu_si128((const __m128i*)pIn), k[0]);
+        for (int r = 1; r < nRounds; ++r)
+            x = AesRound<bDecrypt>(x, k[r]);
+        _mm_storeu_si128((__m128i*)pOut, AesLastRound<bDecrypt>(x, k[nRounds]));
+    }
+}
+
+bool DetectAesInstructions()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_AES) && (d & bit_SSE2);
+}
+#else
+template <bool bDecrypt>
+void RunAesInstructions(const unsigned char*, const unsigned char*, unsigned char*, size_t)
+{
+}
+
+bool DetectAesInstructions()
+{
+    return false;
+}
+#endif
+
+void StoreRoundKeys(const uint32_t* pWords, unsigned char* pBytes)
+{
+    for (int i = 0; i < 4 * (CAesBlockCipher::ROUNDS + 1); ++i)
+        Store32(pBytes + 4 * i, pWords[i]);
+}
 } // namespace
 
 CAesBlockCipher::CAesBlockCipher()
-    : m_bKeySet(false), m_nEncKeys{}, m_nDecKeys{}, m_nKeyLength(KEY_LENGTH), m_nBlockSize(BLOCK_SIZE),
-      m_nRounds(ROUNDS), m_byChain0{}, m_byChain1{}
+    : m_bKeySet(false),
+      m_bAesNi(HasAesInstructions()), m_nEncKeys{}, m_nDecKeys{}, m_byEncKeys{}, m_byDecKeys{},
+      m_nKeyLength(KEY_LENGTH), m_nBlockSize(BLOCK_SIZE), m_nRounds(ROUNDS), m_byChain0{}, m_byChain1{}
 {
+}
+
+bool CAesBlockCipher::HasAesInstructions()
+{
+    // CPUID is slow under a hypervisor, and the answer never changes.
+    static const bool s_bHas = DetectAesInstructions();
+    return s_bHas;
 }
 
 CAesBlockCipher::~CAesBlockCipher() {}
@@ -186,6 +280,9 @@ void CAesBlockCipher::InitKey(const unsigned char* pbKey, const unsigned char* p
         }
     }
 
+    StoreRoundKeys(m_nEncKeys, m_byEncKeys);
+    StoreRoundKeys(m_nDecKeys, m_byDecKeys);
+
     memcpy(m_byChain0, pbIv, BLOCK_SIZE);
     memcpy(m_byChain1, pbIv, BLOCK_SIZE);
     m_bKeySet = true;
@@ -204,21 +301,28 @@ const char* CAesBlockCipher::GetErrorText(int nCode)
     }
 }
 
-void CAesBlockCipher::Encrypt128(const unsigned char* pIn, unsigned char* pOut) const
+void CAesBlockCipher::CipherWhole(bool bDecrypt, const unsigned char* pIn, unsigned char* pOut,
+                                  size_t nBlocks) const
 {
-    RunRounds<1, 2, 3>(g_aes.te, g_aes.sbox, m_nEncKeys, m_nRounds, pIn, pOut);
-}
-
-void CAesBlockCipher::Decrypt128(const unsigned char* pIn, unsigned char* pOut) const
-{
-    RunRounds<3, 2, 1>(g_aes.td, g_aes.invSbox, m_nDecKeys, m_nRounds, pIn, pOut);
+    if (m_bAesNi && bDecrypt)
+        RunAesInstructions<true>(m_byDecKeys, pIn, pOut, nBlocks);
+    else if (m_bAesNi)
+        RunAesInstructions<false>(m_byEncKeys, pIn, pOut, nBlocks);
+    else if (bDecrypt)
+        for (size_t i = 0; i < nBlocks; ++i)
+            RunRounds<3, 2, 1>(g_aes.td, g_aes.invSbox, m_nDecKeys, m_nRounds, pIn + BLOCK_SIZE * i,
+                               pOut + BLOCK_SIZE * i);
+    else
+        for (size_t i = 0; i < nBlocks; ++i)
+            RunRounds<1, 2, 3>(g_aes.te, g_aes.sbox, m_nEncKeys, m_nRounds, pIn + BLOCK_SIZE * i,
+                               pOut + BLOCK_SIZE * i);
 }
 
 int CAesBlockCipher::EncryptBlock128(const unsigned char* pIn, unsigned char* pOut) const
 {
     if (!m_bKeySet)
         return AES_ERR_KEY_NOT_SET;
-    Encrypt128(pIn, pOut);
+    CipherWhole(false, pIn, pOut, 1);
     return AES_OK;
 }
 
@@ -226,7 +330,7 @@ int CAesBlockCipher::DecryptBlock128(const unsigned char* pIn, unsigned char* pO
 {
     if (!m_bKeySet)
         return AES_ERR_KEY_NOT_SET;
-    Decrypt128(pIn, pOut);
+    CipherWhole(true, pIn, pOut, 1);
     return AES_OK;
 }
 
@@ -250,8 +354,7 @@ int CAesBlockCipher::EncryptBlocks(const unsigned char* pIn, unsigned char* pOut
         return AES_ERR_KEY_NOT_SET;
     if (nLength == 0 || nLength % BLOCK_SIZE != 0)
         return AES_ERR_BAD_LENGTH;
-    for (size_t i = 0; i < nLength; i += BLOCK_SIZE)
-        Encrypt128(pIn + i, pOut + i);
+    CipherWhole(false, pIn, pOut, nLength / BLOCK_SIZE);
     return AES_OK;
 }
 
@@ -261,7 +364,6 @@ int CAesBlockCipher::DecryptBlocks(const unsigned char* pIn, unsigned char* pOut
         return AES_ERR_KEY_NOT_SET;
     if (nLength == 0 || nLength % BLOCK_SIZE != 0)
         return AES_ERR_BAD_LENGTH;
-    for (size_t i = 0; i < nLength; i += BLOCK_SIZE)
-        Decrypt128(pIn + i, pOut + i);
+    CipherWhole(true, pIn, pOut, nLength / BLOCK_SIZE);
     return AES_OK;
 }

@@ -10,6 +10,9 @@
 namespace
 {
 std::atomic<int> g_nThreadsInFlight{0};
+// A few MiB beyond any real picture or voice message: a huge body neither
+// fills PhotoTmp nor holds the downloader's other files back for long.
+const int g_nMaxFileBytes = 10 * 1024 * 1024;
 
 bool PathExists(const CString& strPath)
 {
@@ -127,7 +130,7 @@ void CAsyncDownloader::DownloadProc(CState* pState, const CString& strUrl, const
         CreateFileFolder(strLocalPath);
         CString strTemp = strLocalPath + L".tmp";
         DeleteLocalFile(strTemp);
-        if (HttpDownloadFile(strUrl, strTemp, nullptr, nullptr) == 0 && PathExists(strTemp))
+        if (HttpDownloadFileLimited(strUrl, strTemp, g_nMaxFileBytes) == 0 && PathExists(strTemp))
         {
             // One move: the old file stays when it fails.
             ReplaceLocalFile(strTemp, strLocalPath);

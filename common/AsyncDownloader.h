@@ -1,5 +1,7 @@
 // CAsyncDownloader fetches files for a dialog without blocking its window:
-// each request runs on a thread of its own, downloads to "<target>.tmp",
+// each request runs on a thread of its own, downloads to "<target>.tmp"
+// (within the deadline of a reply's body and a size cap, so that a trickling
+// or huge body cannot hold the dialog's other files back for long),
 // replaces the target by one move only when the download succeeded, and
 // posts WM_DOWNLOAD_DONE (wParam the caller's tag, lParam 1 when a file is at
 // the target once the request is over, else 0; nothing to free) to

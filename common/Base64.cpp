@@ -1,5 +1,8 @@
 #include "common/Base64.h"
 
+#include <cstdint>
+#include <cstring>
+
 constexpr char g_strBase64Alphabet[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 namespace
@@ -20,6 +23,24 @@ constexpr Base64Positions MakePositions()
 }
 
 constexpr Base64Positions g_positions = MakePositions();
+
+// The two characters of every 12-bit value, first character in the low
+// byte: one look-up per two characters.
+struct Base64Pairs
+{
+    uint16_t pair[4096];
+};
+
+constexpr Base64Pairs MakePairs()
+{
+    Base64Pairs t{};
+    for (int i = 0; i < 4096; ++i)
+        t.pair[i] = (uint16_t)((unsigned char)g_strBase64Alphabet[i >> 6] |
+                               ((unsigned char)g_strBase64Alphabet[i & 63] << 8));
+    return t;
+}
+
+constexpr Base64Pairs g_pairs = MakePairs();
 } // namespace
 
 int FindBase64Char(char ch)
@@ -27,20 +48,16 @@ int FindBase64Char(char ch)
     return g_positions.pos[(unsigned char)ch];
 }
 
-std::string Base64Encode(const void* pData, size_t nLength)
+void Base64EncodeTo(const void* pData, size_t nLength, char* q)
 {
     const unsigned char* p = (const unsigned char*)pData;
-    std::string out;
-    out.resize((nLength + 2) / 3 * 4);
-    char* q = &out[0];
     size_t i = 0;
-    for (; i + 3 <= nLength; i += 3)
+    for (; i + 3 <= nLength; i += 3, q += 4)
     {
-        unsigned v = ((unsigned)p[i] << 16) | ((unsigned)p[i + 1] << 8) | p[i + 2];
-        *q++ = g_strBase64Alphabet[v >> 18];
-        *q++ = g_strBase64Alphabet[(v >> 12) & 63];
-        *q++ = g_strBase64Alphabet[(v >> 6) & 63];
-        *q++ = g_strBase64Alphabet[v & 63];
+        uint32_t v = ((uint32_t)p[i] << 16) | ((uint32_t)p[i + 1] << 8) | p[i + 2];
+        // Windows is little-endian: the first pair's low byte goes first.
+        uint32_t w = g_pairs.pair[v >> 12] | ((uint32_t)g_pairs.pair[v & 0xfff] << 16);
+        memcpy(q, &w, 4);
     }
     size_t nRest = nLength - i;
     if (nRest > 0)
@@ -53,6 +70,13 @@ std::string Base64Encode(const void* pData, size_t nLength)
         *q++ = nRest == 2 ? g_strBase64Alphabet[(v >> 6) & 63] : '=';
         *q++ = '=';
     }
+}
+
+std::string Base64Encode(const void* pData, size_t nLength)
+{
+    std::string out(Base64EncodedLength(nLength), '\0');
+    if (nLength)
+        Base64EncodeTo(pData, nLength, &out[0]);
     return out;
 }
 

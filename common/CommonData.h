@@ -22,6 +22,9 @@ public:
 
     // ---- settings file "%sKestavonc.kv" (all under m_csConfig) -------------
     bool ReadConfig(const CString& strSection, const CString& strKey, CString& strValue);
+    // ReadConfig without the 255-character cut: for a value that may be
+    // longer (the remembered password's protected form on newer Windows).
+    bool ReadWholeConfig(const CString& strSection, const CString& strKey, CString& strValue);
     void WriteConfig(const CString& strSection, const CString& strKey, const CString& strValue);
     void WriteConfigInt(const CString& strSection, const CString& strKey, int nValue);
     bool ReadUserConfig(int nUserId, const CString& strKey, CString& strValue);

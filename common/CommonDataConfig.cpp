@@ -3,11 +3,14 @@
 #include "common/CommonData.h"
 
 #include <cwchar>
+#include <vector>
 
 namespace
 {
 // Values are read into 256 characters: longer ones keep 255.
 const DWORD g_nConfigValueChars = 256;
+// A whole value grows its buffer up to this (a profile line is never longer).
+const DWORD g_nWholeValueMaxChars = 65536;
 } // namespace
 
 bool CCommonData::ReadConfig(const CString& strSection, const CString& strKey, CString& strValue)
@@ -23,6 +26,29 @@ bool CCommonData::ReadConfig(const CString& strSection, const CString& strKey, C
     if (n == 0)
         return false;
     strValue = CString(szValue, (int)n);
+    return true;
+}
+
+bool CCommonData::ReadWholeConfig(const CString& strSection, const CString& strKey, CString& strValue)
+{
+    strValue.Empty();
+    CString strFile = GetConfigFilePath();
+    std::vector<wchar_t> buffer;
+    DWORD n = 0;
+    // A value cut to fit comes back with the buffer's size less one.
+    for (DWORD nChars = g_nConfigValueChars; nChars <= g_nWholeValueMaxChars; nChars *= 2)
+    {
+        buffer.assign(nChars, L'\0');
+        {
+            CSingleLock lock(&m_csConfig);
+            n = ::GetPrivateProfileStringW(strSection, strKey, L"", buffer.data(), nChars, strFile);
+        }
+        if (n + 1 < nChars)
+            break;
+    }
+    if (n == 0)
+        return false;
+    strValue = CString(buffer.data(), (int)n);
     return true;
 }
 

@@ -6,9 +6,8 @@
 // critical section is re-entrant and that nested digest runs at once.
 bool CCommonData::GetFileMd5(const CString& strPath, CString& strDigest)
 {
-    if (::GetFileAttributesW(strPath) == INVALID_FILE_ATTRIBUTES)
-        return false;
-
+    // A file that does not exist cannot be opened: the digest fails without
+    // a separate look for the file first (one query less per file).
     CString strResult;
     bool bDigest = false;
     {

@@ -11,14 +11,17 @@ inline uint32_t Rotl(uint32_t x, int n)
 
 // The four rounds' auxiliary functions, each step "a = b + ((a + f(b, c, d)
 // + X[k] + T[i]) <<< s)".
+// F and G in forms with fewer steps after b, the one value each step waits
+// for: F(b, c, d) = d ^ (b & (c ^ d)); G's two halves have no bit in common,
+// so they can be added, the half without b first.
 inline void StepF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s, uint32_t t)
 {
-    a = b + Rotl(a + ((b & c) | (~b & d)) + x + t, s);
+    a = b + Rotl(a + x + t + (d ^ (b & (c ^ d))), s);
 }
 
 inline void StepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s, uint32_t t)
 {
-    a = b + Rotl(a + ((b & d) | (c & ~d)) + x + t, s);
+    a = b + Rotl(a + x + t + (c & ~d) + (b & d), s);
 }
 
 inline void StepH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s, uint32_t t)
@@ -34,14 +37,13 @@ inline void StepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, i
 
 CFileMd5::CFileMd5()
     : m_hFile(INVALID_HANDLE_VALUE), m_bOk(false), m_bEof(false), m_bQuitSeen(false), m_nNextPump(0),
-      m_nByteCount(0), m_szError{}, m_szDigest{}, m_nState{}, m_pBuffer(nullptr), m_nBufferUsed(0)
+      m_nByteCount(0), m_szError{}, m_szDigest{}, m_nState{}, m_nBufferUsed(0)
 {
 }
 
 CFileMd5::~CFileMd5()
 {
     CloseFile();
-    delete[] m_pBuffer;
 }
 
 void CFileMd5::HashFile(const wchar_t* pszFileName)
@@ -68,8 +70,6 @@ void CFileMd5::Reset()
     m_nNextPump = 0;
     m_szDigest[0] = 0;
     m_szError[0] = 0;
-    if (!m_pBuffer)
-        m_pBuffer = new unsigned char[CHUNK_SIZE + BLOCK_SIZE];
     m_nBufferUsed = 0;
     m_nByteCount = 0;
     m_nState[0] = 0x67452301;
@@ -126,7 +126,7 @@ void CFileMd5::Run()
         bMore = ReadBlock();
         PumpMessages();
         for (size_t i = 0; i < m_nBufferUsed; i += BLOCK_SIZE)
-            Transform(m_pBuffer + i);
+            Transform(m_byBuffer + i);
     } while (bMore);
     CloseFile();
     FormatDigest();
@@ -138,7 +138,7 @@ bool CFileMd5::ReadBlock()
     while (!m_bEof && n < CHUNK_SIZE)
     {
         DWORD nRead = 0;
-        if (!::ReadFile(m_hFile, m_pBuffer + n, (DWORD)(CHUNK_SIZE - n), &nRead, nullptr))
+        if (!::ReadFile(m_hFile, m_byBuffer + n, (DWORD)(CHUNK_SIZE - n), &nRead, nullptr))
         {
             // A read that fails part-way gives no digest rather than a wrong one.
             m_bOk = false;
@@ -158,12 +158,12 @@ bool CFileMd5::ReadBlock()
 
     // The end: 0x80, zeros up to 8 bytes before a block boundary, then the
     // length in bits, little-endian (one extra block when it does not fit).
-    m_pBuffer[n] = 0x80;
+    m_byBuffer[n] = 0x80;
     size_t nUsed = (n + 1 + 8 + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
-    memset(m_pBuffer + n + 1, 0, nUsed - n - 1);
+    memset(m_byBuffer + n + 1, 0, nUsed - n - 1);
     uint64_t nBits = m_nByteCount * 8;
     for (int i = 0; i < 8; ++i)
-        m_pBuffer[nUsed - 8 + i] = (unsigned char)(nBits >> (8 * i));
+        m_byBuffer[nUsed - 8 + i] = (unsigned char)(nBits >> (8 * i));
     m_nBufferUsed = nUsed;
     return false;
 }

@@ -15,7 +15,7 @@ public:
     enum
     {
         BLOCK_SIZE = 64,
-        CHUNK_SIZE = 256 * 1024, // a multiple of BLOCK_SIZE
+        CHUNK_SIZE = 64 * 1024, // a multiple of BLOCK_SIZE
         PUMP_INTERVAL_MS = 30,
         ERROR_TEXT_SIZE = 50,
     };
@@ -34,7 +34,7 @@ public:
 private:
     void Reset();
     bool OpenFile();
-    // Fills m_pBuffer with whole blocks (m_nBufferUsed bytes), the padding
+    // Fills m_byBuffer with whole blocks (m_nBufferUsed bytes), the padding
     // included at the end of the file; false once that last part is in.
     bool ReadBlock();
     void Transform(const unsigned char* pBlock);
@@ -54,6 +54,9 @@ private:
     wchar_t m_szError[ERROR_TEXT_SIZE]; // the first error only
     char m_szDigest[33];
     uint32_t m_nState[4];
-    unsigned char* m_pBuffer; // CHUNK_SIZE + BLOCK_SIZE bytes, from Reset
+    // Inside the object, which lives on the caller's stack: the pages are
+    // already there for the next file, where a new heap block of this size
+    // would be mapped and faulted in again for every file.
+    unsigned char m_byBuffer[CHUNK_SIZE + BLOCK_SIZE];
     size_t m_nBufferUsed;
 };

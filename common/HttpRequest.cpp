@@ -454,8 +454,10 @@ private:
     HANDLE m_h;
 };
 
+// nMaxBytes > 0: a limited download (HttpDownloadFileLimited); 0: as the
+// update files have always been fetched.
 int HttpDownloadFileImpl(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress,
-                         void* pParam)
+                         void* pParam, int nMaxBytes)
 {
     HttpExchangeInfo x;
     DWORD dwStatus = 0;
@@ -465,26 +467,53 @@ int HttpDownloadFileImpl(const CString& strUrl, const CString& strPath, HttpProg
     if (dwStatus != HTTP_STATUS_OK)
         return (int)dwStatus;
     HINTERNET hRequest = x.hRequest;
+    const bool bLimited = nMaxBytes > 0;
+    DWORD dwLength = 0;
+    bool bHaveLength = QueryContentLength(hRequest, dwLength);
+    if (bLimited && bHaveLength && dwLength > (DWORD)nMaxBytes)
+        return 7;
     CFileHandle hFile(::CreateFileW(strPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!hFile.IsValid())
         return 3;
-    DWORD dwLength = 0;
-    bool bHaveLength = QueryContentLength(hRequest, dwLength);
     const int nTotal = bHaveLength ? (int)dwLength : 0;
+    const ULONGLONG nDeadline = ::GetTickCount64() + HttpBodyDeadlineMs();
 
     int nReceived = 0;
     char buf[HTTP_READ_PIECE];
     for (;;)
     {
+        DWORD dwWant = HTTP_READ_PIECE;
+        if (bLimited)
+        {
+            // As a reply's body: within its deadline, and only what has
+            // arrived (a read of more waits for all of it).
+            if (::GetTickCount64() > nDeadline)
+            {
+                LogNetworkFailure(strUrl, ERROR_INTERNET_TIMEOUT);
+                return -1;
+            }
+            DWORD dwAvailable = 0;
+            if (!::InternetQueryDataAvailable(hRequest, &dwAvailable, 0, 0))
+            {
+                LogNetworkFailure(strUrl, ::GetLastError());
+                return -1;
+            }
+            if (dwAvailable == 0)
+                break;
+            if (dwWant > dwAvailable)
+                dwWant = dwAvailable;
+        }
         DWORD dwRead = 0;
-        if (!::InternetReadFile(hRequest, buf, HTTP_READ_PIECE, &dwRead))
+        if (!::InternetReadFile(hRequest, buf, dwWant, &dwRead))
         {
             LogNetworkFailure(strUrl, ::GetLastError());
             return -1;
         }
         if (dwRead == 0)
             break;
+        if (bLimited && (long long)nReceived + dwRead > nMaxBytes)
+            return 7;
         DWORD dwWritten = 0;
         if (!::WriteFile(hFile, buf, dwRead, &dwWritten, nullptr) || dwWritten != dwRead)
             return 8;
@@ -552,7 +581,19 @@ int HttpDownloadFile(const CString& strUrl, const CString& strPath, HttpProgress
 {
     try
     {
-        return HttpDownloadFileImpl(strUrl, strPath, pfnProgress, pParam);
+        return HttpDownloadFileImpl(strUrl, strPath, pfnProgress, pParam, 0);
+    }
+    catch (...)
+    {
+        return -2;
+    }
+}
+
+int HttpDownloadFileLimited(const CString& strUrl, const CString& strPath, int nMaxBytes)
+{
+    try
+    {
+        return HttpDownloadFileImpl(strUrl, strPath, nullptr, nullptr, nMaxBytes > 0 ? nMaxBytes : HTTP_MAX_BODY);
     }
     catch (...)
     {

@@ -28,8 +28,9 @@
 //   large), 10, -1, -2 as above.
 // Results of HttpDownloadFile: 0 (the whole body is in the file), an HTTP
 //   status other than 200, 1, 2 as HttpGet, 3 (the target file cannot be
-//   created), 6 (fewer bytes arrived than Content-Length announced), 8 (a
-//   write to the file failed), -1, -2, or the callback's non-zero answer.
+//   created), 6 (fewer bytes arrived than Content-Length announced), 7 (a
+//   limited download's body is too large), 8 (a write to the file failed),
+//   -1, -2, or the callback's non-zero answer.
 //   The partly written file stays in place after a failure.
 // A body without Content-Length (chunked) is read to its end. Nothing is
 // read from or written to the WinINet cache.
@@ -69,6 +70,11 @@ int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply);
 int HttpGetWithTimeout(const CString& strUrl, const CString& strHeader, CString& strReply, int nTimeoutMs);
 int HttpDownloadFile(const CString& strUrl, const CString& strPath, HttpProgressCallback pfnProgress,
                      void* pParam);
+// HttpDownloadFile for files a window shows (pictures, voice messages): the
+// body must arrive within the deadline of replies (-1, logged, when it does
+// not) and hold at most nMaxBytes (7 when it is larger, announced or not;
+// nothing more is written).
+int HttpDownloadFileLimited(const CString& strUrl, const CString& strPath, int nMaxBytes);
 
 // An address as it may be logged: without its query, which carries ciphers,
 // tokens and keys.

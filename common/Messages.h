@@ -49,6 +49,9 @@
 // wParam a new CString* (the text, shown with caption g_strMsgBoxCaption),
 // freed by the receiver.
 #define WM_UPGRADE_MESSAGE (WM_USER + 1045)
+// 2073: the one-time-pass worker to the main window: its request is over (the
+// pass is in the common data when it came); no payload.
+#define WM_OTP_DONE (WM_USER + 1049)
 
 // Timer ids (SetTimer), from the same range.
 #define IDT_VOICE_TICK 2048     // order card's voice countdown, 1000 ms

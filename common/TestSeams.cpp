@@ -26,14 +26,17 @@ bool KillOnlyProgramDirCopies()
     return ReadEnvironmentValue(L"KV_UPGRADE_KILL_SCOPE") == L"dir";
 }
 
-CString MapWebHostUrl(const CString& strUrl)
+namespace
 {
-    CString strBase = ReadEnvironmentValue(L"KV_WEB_HOST_BASE");
+// An address of the built-in host strHost moved to the base the environment
+// value pszSeam names; any other address, or no seam, stays as it is.
+CString MapHostUrl(const CString& strUrl, const CString& strHost, const wchar_t* pszSeam)
+{
+    CString strBase = ReadEnvironmentValue(pszSeam);
     CString strScheme = strBase.Left(7);
     strScheme.MakeLower();
     if (strScheme != L"http://")
         return strUrl;
-    const CString strHost = KV_HTTP KV_WEB_HOST L"/";
     CString strHead = strUrl.Left(strHost.GetLength());
     strHead.MakeLower();
     if (strHead != strHost)
@@ -41,4 +44,15 @@ CString MapWebHostUrl(const CString& strUrl)
     if (strBase.Right(1) != L"/")
         strBase += L"/";
     return strBase + strUrl.Mid(strHost.GetLength());
+}
+} // namespace
+
+CString MapWebHostUrl(const CString& strUrl)
+{
+    return MapHostUrl(strUrl, KV_HTTP KV_WEB_HOST L"/", L"KV_WEB_HOST_BASE");
+}
+
+CString MapMapHostUrl(const CString& strUrl)
+{
+    return MapHostUrl(strUrl, KV_HTTP KV_MAP_HOST L"/", L"KV_MAP_HOST_BASE");
 }

@@ -7,6 +7,8 @@
 //   KV_WEB_HOST_BASE         where the pages of the platform's web host are
 //                            fetched from (http only; a test's stand-in
 //                            service runs on a port of its own)
+//   KV_MAP_HOST_BASE         where the map service's input tips are asked
+//                            (http only; likewise)
 #pragma once
 
 #include "mfc/Afx.h"
@@ -21,5 +23,7 @@ void ApplyUpgradeEngineSeams(CUpgradeEngine& engine);
 // The address to fetch for an address of the platform's web host, as the
 // environment asks; any other address, or no seam, stays as it is.
 CString MapWebHostUrl(const CString& strUrl);
+// The same for an address of the map service.
+CString MapMapHostUrl(const CString& strUrl);
 // True when only the client copies of the program directory may be ended.
 bool KillOnlyProgramDirCopies();

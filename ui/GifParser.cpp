@@ -204,5 +204,5 @@ int CGifParser::CountFrames()
     int nFrames = 0;
     while (SkipToNextFrame())
         nFrames++;
-    return m_bAtTrailer ? nFrames : 0;
+    return nFrames;
 }

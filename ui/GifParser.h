@@ -1,7 +1,9 @@
 // CGifParser: walks the blocks of a GIF in memory (87a and 89a layout) to
 // count its frames and to find each frame's bytes. Every read is checked
-// against the size: a short or corrupt file makes the walk fail, it never
-// reads past the data. A GIF is only sound when the walk ends at its trailer.
+// against the size: a short or corrupt file makes the walk stop, it never
+// reads past the data. The frames are those that lie whole in the data
+// before the walk stops: at the trailer, at the end of a file written
+// without one (some encoders do), at a frame cut short or an unknown block.
 #pragma once
 
 #include <windows.h>
@@ -47,8 +49,8 @@ public:
     int GetColorTableBytes() const { return m_nColorTableBytes; }
     int GetFirstBlockPos() const { return 13 + m_nColorTableBytes; }
 
-    // Number of frames when the walk from the first block reaches the
-    // trailer, 0 otherwise (none, truncated, or an unknown block).
+    // Number of whole frames from the first block until the walk stops; 0
+    // without a sound header.
     int CountFrames();
     // From the parse position; false at the trailer or on any fault.
     bool SkipToNextFrame();

@@ -87,7 +87,7 @@ int CKVAnimPicture::LoadFromMemory(HGLOBAL hGlobal, DWORD dwSize)
     }
 
     m_bGif = 1;
-    // a GIF that does not walk cleanly to its trailer keeps nothing
+    // the whole frames; a GIF without one keeps nothing
     int nFrames = parser.CountFrames();
     m_nPictureWidth = parser.GetWidth();
     m_nPictureHeight = parser.GetHeight();
@@ -95,9 +95,19 @@ int CKVAnimPicture::LoadFromMemory(HGLOBAL hGlobal, DWORD dwSize)
     int nResult = 0;
     if (nFrames == 1)
     {
+        // A file cut short after its frame: the frame alone, with a trailer,
+        // when the decoder refuses the whole data.
+        GifFrameInfo frame;
+        DWORD dwFrameSize = 0;
+        parser.m_nParsePos = parser.GetFirstBlockPos();
+        HGLOBAL hFrame = CutNextFrame(parser, frame, dwFrameSize);
         ::GlobalUnlock(hGlobal);
         m_pData = nullptr;
         nResult = LoadStill(hGlobal, dwSize, false);
+        if (!nResult && hFrame)
+            nResult = LoadStill(hFrame, dwFrameSize, false);
+        if (hFrame)
+            ::GlobalFree(hFrame);
     }
     else if (nFrames > 1)
     {

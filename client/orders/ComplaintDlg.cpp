@@ -1,5 +1,7 @@
 #include "client/orders/ComplaintDlg.h"
 
+#include "client/orders/HallLooks.h"
+#include "client/orders/ResultTarget.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
@@ -49,6 +51,7 @@ ON_BN_CLICKED(IDC_COMPLAINT_SEND, OnComplain)
 ON_COMMAND_RANGE(IDC_COMPLAINT_REASON_1, IDC_COMPLAINT_REASON_5, OnReason)
 ON_COMMAND_RANGE(IDC_COMPLAINT_REASON_OTHER, IDC_COMPLAINT_REASON_OTHER, OnReason)
 ON_WM_CTLCOLOR()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CComplaintDlg::CComplaintDlg(CWnd* pParent)
@@ -95,10 +98,24 @@ void CComplaintDlg::OnReason(UINT nId)
 void CComplaintDlg::OnComplain()
 {
     UpdateData(TRUE);
-    SendComplaint();
+    // One press, one complaint: the button is held until the answer came.
+    EnableKVButton(m_btnComplain, false);
+    if (!SendComplaint())
+        EnableKVButton(m_btnComplain, true);
 }
 
-void CComplaintDlg::SendComplaint()
+void CComplaintDlg::OnDestroy()
+{
+    {
+        CSingleLock lock(&m_pHandOver->m_cs);
+        m_pHandOver->m_hDlg = nullptr;
+    }
+    // A result posted but not read yet goes with the window.
+    FreeQueuedResults(m_hWnd, WM_COMPLAINT_RESULT, [](WPARAM, LPARAM lParam) { delete (CString*)lParam; });
+    CBaseDialog::OnDestroy();
+}
+
+bool CComplaintDlg::SendComplaint()
 {
     struct CComplaintJob
     {
@@ -140,8 +157,10 @@ void CComplaintDlg::SendComplaint()
         }
     };
     CComplaintJob* pJob = new CComplaintJob{m_pHandOver, m_nTargetUserId, m_strReason, m_strOtherText};
-    if (!KvStartDetachedThread(CProc::Run, pJob))
-        delete pJob;
+    if (KvStartDetachedThread(CProc::Run, pJob))
+        return true;
+    delete pJob;
+    return false;
 }
 
 LRESULT CComplaintDlg::OnComplaintResult(WPARAM wParam, LPARAM lParam)
@@ -164,6 +183,7 @@ LRESULT CComplaintDlg::OnComplaintResult(WPARAM wParam, LPARAM lParam)
     KvMessageBox(m_hWnd, strText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
     if (pData)
         pData->WriteLog(strText);
+    EnableKVButton(m_btnComplain, true); // the user may try again
     return 0;
 }
 

@@ -5,8 +5,10 @@
 // Threads: the worker gets a copy of the three values it sends and shares a
 // reference-counted hand-over (the dialog's window and an alive mark) with
 // the dialog; it posts WM_COMPLAINT_RESULT (wParam the code; for a refusal
-// also a copy of the service's text, freed by the receiver), and posts
-// nothing once the dialog is gone. Message boxes are shown on the UI thread.
+// also a copy of the service's text, freed by the receiver, or as the window
+// goes when it was not read), and posts nothing once the dialog is gone.
+// "投诉" is held while its request runs. Message boxes are shown on the UI
+// thread.
 #pragma once
 
 #include "ui/BaseDialog.h"
@@ -37,9 +39,11 @@ protected:
     afx_msg void OnComplain();
     afx_msg void OnReason(UINT nId);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
-    void SendComplaint();
+    // Starts the worker; false when it could not be started.
+    bool SendComplaint();
 
     class CHandOver;
     std::shared_ptr<CHandOver> m_pHandOver; // each worker holds a share

@@ -5,6 +5,8 @@
 #include "common/Messages.h"
 #include "common/ThreadJobInfo.h"
 
+#include <atomic>
+
 void ApplyOrderGridSwitches(CKVGridCtrlEx& grid, int nColumns, int nGridLines)
 {
     grid.SetCellClass(RUNTIME_CLASS(CKVGridCellEx));
@@ -164,17 +166,44 @@ std::vector<HANDLE> TakeFeedWorkers(std::vector<HANDLE>& endedWorkers, HANDLE& h
 
 bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs)
 {
-    bool bAllEnded = true;
-    DWORD dwStart = ::GetTickCount();
+    const DWORD dwStart = ::GetTickCount();
+    size_t nKept = 0;
     for (HANDLE hThread : handles)
     {
-        DWORD dwSpent = ::GetTickCount() - dwStart;
-        if (::WaitForSingleObject(hThread, dwSpent < dwMs ? dwMs - dwSpent : 0) != WAIT_OBJECT_0)
-            bAllEnded = false;
-        ::CloseHandle(hThread);
+        const DWORD dwSpent = ::GetTickCount() - dwStart;
+        if (::WaitForSingleObject(hThread, dwSpent < dwMs ? dwMs - dwSpent : 0) == WAIT_OBJECT_0)
+            ::CloseHandle(hThread);
+        else
+            handles[nKept++] = hThread;
     }
-    handles.clear();
-    return bAllEnded;
+    handles.resize(nKept);
+    return nKept == 0;
+}
+
+void WaitForLateFeedWorkers(CCriticalSection& csWorker, std::vector<HANDLE>& endedWorkers)
+{
+    std::vector<HANDLE> handles;
+    {
+        CSingleLock lock(&csWorker);
+        handles.swap(endedWorkers);
+    }
+    JoinFeedWorkers(handles, INFINITE);
+}
+
+namespace
+{
+const DWORD FEED_JOIN_MS = 35000;
+std::atomic<DWORD> g_dwFeedJoinMs{FEED_JOIN_MS};
+} // namespace
+
+DWORD FeedJoinLimitMs()
+{
+    return g_dwFeedJoinMs;
+}
+
+void SetFeedJoinLimitForTest(DWORD dwMs)
+{
+    g_dwFeedJoinMs = dwMs ? dwMs : FEED_JOIN_MS;
 }
 
 void ReportFeedBatch(HWND hFeed, HWND hNotifyWnd, int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId,

@@ -59,9 +59,33 @@ int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hT
 // the two workers' own, the slots emptied (joined with JoinFeedWorkers
 // outside the lock).
 std::vector<HANDLE> TakeFeedWorkers(std::vector<HANDLE>& endedWorkers, HANDLE& hFeedThread, HANDLE& hOlderThread);
-// The dialog's end: waits up to dwMs in all for the handles given, closes
-// them and empties the list; false when some worker did not end in time.
+// The dialog's end: waits up to dwMs in all for the handles given and closes
+// those that ended; false when some worker did not end in time (its handle
+// stays in the list).
 bool JoinFeedWorkers(std::vector<HANDLE>& handles, DWORD dwMs);
+// A feed dialog deleted while a worker of it is still in a request (its
+// owner did not leave it the dialog): waits, without a limit, for the
+// workers whose handles were kept, so that nothing they use is freed first.
+void WaitForLateFeedWorkers(CCriticalSection& csWorker, std::vector<HANDLE>& endedWorkers);
+// How long the end of a feed dialog waits for its workers: a request's
+// time-outs are 15 s, a worker ends within one request.
+DWORD FeedJoinLimitMs();
+// Tests: another limit (0: the default).
+void SetFeedJoinLimitForTest(DWORD dwMs);
+// The end of a feed dialog its owner made with new: the window goes and the
+// workers are joined (JoinWorkers, bounded). A worker still in a request when
+// that wait gives up keeps the dialog, which is then not freed (the program
+// is ending): the worker ends by itself, sending and posting nothing more.
+template <class FEED> void DeleteFeedDialog(FEED*& pFeed)
+{
+    if (!pFeed)
+        return;
+    if (::IsWindow(pFeed->m_hWnd))
+        pFeed->DestroyWindow();
+    if (pFeed->JoinWorkers())
+        delete pFeed;
+    pFeed = nullptr;
+}
 // A batch of nCount records read by a feed cycle: moves the newest and
 // oldest ids, then posts WM_FEED_ROWS_READY (polling flag, rows to highlight:
 // none on a first load or for older rows) to the feed and WM_GRID_SCROLLED

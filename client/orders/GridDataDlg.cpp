@@ -26,8 +26,6 @@ const wchar_t g_strLogParseFailed[] = L"更新数据解析失败";
 const wchar_t* const g_strHeaders[CGridDataDlg::GRID_COLUMNS] = {L"路线", L"信息", L"物流园", L"抢单"};
 const int DEFAULT_DEPARTURE = 120000;
 const int DEFAULT_REFRESH_SECONDS = 15;
-// The requests' time-outs are 15 s; a worker ends within one request.
-const DWORD WORKER_JOIN_MS = 35000;
 } // namespace
 
 IMPLEMENT_DYNAMIC(CGridDataDlg, CDialog)
@@ -55,7 +53,8 @@ CGridDataDlg::CGridDataDlg()
 
 CGridDataDlg::~CGridDataDlg()
 {
-    StopWorkers();
+    if (!JoinWorkers())
+        WaitForLateFeedWorkers(m_csWorker, m_endedWorkers);
     {
         CSingleLock lock(&m_csList);
         m_rowIndex.clear();
@@ -66,7 +65,7 @@ CGridDataDlg::~CGridDataDlg()
         ::CloseHandle(m_hWakeEvent);
 }
 
-void CGridDataDlg::StopWorkers()
+bool CGridDataDlg::JoinWorkers()
 {
     m_bClosing = 1;
     std::vector<HANDLE> handles;
@@ -78,8 +77,12 @@ void CGridDataDlg::StopWorkers()
     if (m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);
     // Outside the lock: a worker takes it on its way out.
-    if (!JoinFeedWorkers(handles, WORKER_JOIN_MS))
-        LogFeedLine(L"信息大厅数据线程未能按时结束");
+    if (JoinFeedWorkers(handles, FeedJoinLimitMs()))
+        return true;
+    LogFeedLine(L"信息大厅数据线程未能按时结束");
+    CSingleLock lock(&m_csWorker);
+    m_endedWorkers.insert(m_endedWorkers.end(), handles.begin(), handles.end());
+    return false;
 }
 
 void CGridDataDlg::OnDestroy()
@@ -201,6 +204,20 @@ bool CGridDataDlg::HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const
            m_toAreas.GetHead().code == toAreas.GetHead().code;
 }
 
+void CGridDataDlg::ReplaceFilter(int nFromNo, const CList<AreaInfo>& toAreas)
+{
+    CSingleLock lock(&m_csFilter);
+    m_nFromNo = nFromNo;
+    m_toAreas = toAreas;
+}
+
+void CGridDataDlg::GetFilter(int& nFromNo, CList<AreaInfo>& toAreas)
+{
+    CSingleLock lock(&m_csFilter);
+    nFromNo = m_nFromNo;
+    toAreas = m_toAreas;
+}
+
 int CGridDataDlg::SetFilter(int nCode, int bMarkReset, int nKind, const CList<AreaInfo>& toAreas)
 {
     if (nKind == 3 && toAreas.IsEmpty())
@@ -211,6 +228,7 @@ int CGridDataDlg::SetFilter(int nCode, int bMarkReset, int nKind, const CList<Ar
     {
         CSingleLock lock(&m_csRequest);
         bool bSameFirst = !m_toAreas.IsEmpty() && !toAreas.IsEmpty() && m_toAreas.GetHead().code == toAreas.GetHead().code;
+        CSingleLock filterLock(&m_csFilter);
         switch (nKind)
         {
         case 1:
@@ -260,10 +278,9 @@ void CGridDataDlg::ClearAndStop()
         m_orders.RemoveAll();
         RebuildRowIndex();
     }
-    m_toAreas.RemoveAll();
+    ReplaceFilter(DEFAULT_DEPARTURE, CList<AreaInfo>());
     m_nNewestOrderId = 0;
     m_nOldestOrderId = 0;
-    m_nFromNo = DEFAULT_DEPARTURE;
     if (::IsWindow(m_hWnd))
         KillTimer(IDT_ROW_HIGHLIGHT);
     m_nHighlightRows = 0;
@@ -546,6 +563,9 @@ bool CGridDataDlg::Nap(DWORD dwMs)
 
 void CGridDataDlg::RunFeed(int bPolling)
 {
+    // The window as it was when the worker started: once it is destroyed a
+    // late post fails instead of reaching the thread's own queue.
+    const HWND hFeed = m_hWnd;
     int bQuiet = 0;
     for (;;)
     {
@@ -575,6 +595,11 @@ void CGridDataDlg::RunFeed(int bPolling)
         if (m_nFromNo != 0)
         {
             CSingleLock requestLock(&m_csRequest);
+            // A search cleared (ClearAndStop) while this worker waited for the
+            // lock left the default filter behind: no cycle with it; the stop
+            // is taken at the top.
+            if (m_bStopFeed)
+                continue;
             // A reset asked for meanwhile belongs to the polling worker.
             if (!bPolling && m_bResetPending)
                 break;
@@ -593,7 +618,7 @@ void CGridDataDlg::RunFeed(int bPolling)
             if (m_bResetPending)
             {
                 bQuiet = 0;
-                ::PostMessageW(m_hWnd, WM_FEED_RESET_GRID, 0, 0);
+                ::PostMessageW(hFeed, WM_FEED_RESET_GRID, 0, 0);
                 {
                     CSingleLock listLock(&m_csList);
                     m_orders.RemoveAll();
@@ -606,10 +631,10 @@ void CGridDataDlg::RunFeed(int bPolling)
                 nAfter = 0;
             }
             else if (bPolling)
-                PollOrderStates();
+                PollOrderStates(hFeed);
 
             HWND hMain = FeedMainWindow();
-            bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(m_hWnd);
+            bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(hFeed);
             if (bShowLoading)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 1, 0);
 
@@ -633,12 +658,14 @@ void CGridDataDlg::RunFeed(int bPolling)
             {
                 CString strReply;
                 int nResult = PostServiceRequest(g_strUrlOrderSearch, request, strReply);
-                if (nResult == 0 && !IsNullReply(strReply))
+                if (m_bClosing)
+                    ; // the dialog has ended meanwhile: nothing more is posted
+                else if (nResult == 0 && !IsNullReply(strReply))
                 {
                     int nNewest = 0, nOldest = 0, nCount = 0;
                     if (ParseFeedReply(strReply, bPolling, nNewest, nOldest, nCount) && nCount >= 1)
-                        ReportFeedBatch(m_hWnd, m_hNotifyWnd, bPolling, nNewest, nOldest, nCount, m_nNewestOrderId,
-                                        m_nOldestOrderId);
+                        ReportFeedBatch(hFeed, m_hNotifyWnd, bPolling, nNewest, nOldest, nCount,
+                                        m_nNewestOrderId, m_nOldestOrderId);
                 }
                 else if (nResult != 401)
                 {
@@ -648,7 +675,7 @@ void CGridDataDlg::RunFeed(int bPolling)
                 }
             }
             requestLock.Unlock();
-            if (bShowLoading)
+            if (bShowLoading && !m_bClosing)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 0, 0);
         }
         if (!bPolling)
@@ -704,7 +731,7 @@ bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nN
     return true;
 }
 
-void CGridDataDlg::PollOrderStates()
+void CGridDataDlg::PollOrderStates(HWND hFeed)
 {
     std::vector<std::pair<int, int>> states;
     CString strIds;
@@ -722,7 +749,7 @@ void CGridDataDlg::PollOrderStates()
     Json::Value request(Json::objectValue);
     request["order_ids"] = ToUtf8String(strIds);
     CString strReply;
-    if (PostServiceRequest(g_strUrlOrderTruckOrdersStatus, request, strReply) != 0)
+    if (PostServiceRequest(g_strUrlOrderTruckOrdersStatus, request, strReply) != 0 || m_bClosing)
         return;
     Json::Value root;
     if (!ParseJsonReply(strReply, root) || !root.isObject())
@@ -738,6 +765,6 @@ void CGridDataDlg::PollOrderStates()
         if (!JsonGetInt(root, szKey, nState))
             continue;
         if (nState != state.second)
-            ::PostMessageW(m_hWnd, WM_ORDER_STATE_CHANGED, (WPARAM)state.first, (LPARAM)nState);
+            ::PostMessageW(hFeed, WM_ORDER_STATE_CHANGED, (WPARAM)state.first, (LPARAM)nState);
     }
 }

@@ -15,8 +15,12 @@
 // WM_SHOW_LOADING / WM_SESSION_EXPIRED to the main window. The UI thread
 // reads m_orders under m_csList and sets up rows and scrolls under m_csGrid.
 // Workers sleep on m_hWakeEvent, so a filter change, a stop or the dialog's
-// end cuts a sleep short; the dialog's end joins them (bounded) before
-// anything they use is freed, and no request is sent once it has begun.
+// end cuts a sleep short; the dialog's end joins them (bounded), and no
+// request is sent and nothing is posted once it has begun. A worker still in
+// a request when the join gives up keeps the dialog: its owner does not free
+// it (DeleteFeedDialog), and a direct delete waits for the worker.
+// m_nFromNo and m_toAreas change under m_csRequest and m_csFilter both, so
+// the UI thread reads a copy under m_csFilter without waiting for a request.
 // A worker marks itself ended under m_csWorker as its last use of the
 // dialog; StartFeed never waits for one (an ending worker's handle is kept
 // for the join), and starts none while one of the same kind runs.
@@ -55,11 +59,18 @@ public:
     // The filter is this departure with this first destination already
     // (both lists non-empty); the caller holds m_csRequest.
     bool HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const;
+    // Sets the departure and the destinations; the caller holds m_csRequest.
+    void ReplaceFilter(int nFromNo, const CList<AreaInfo>& toAreas);
+    // A copy of the filter that never waits for a request.
+    void GetFilter(int& nFromNo, CList<AreaInfo>& toAreas);
     // Cuts the workers' sleep short (a filter was changed directly).
     void WakeFeed();
     // Tells the workers the dialog is ending (they send nothing more), without
     // waiting; an owner of several feeds asks them all before it joins any.
     void RequestStop();
+    // The dialog's end: asks the workers to stop and joins them (bounded);
+    // false when one is still running (its handle is kept).
+    bool JoinWorkers();
 
     // Whether the polling worker is running (tests).
     bool IsPolling();
@@ -71,6 +82,7 @@ public:
     CCriticalSection m_csRequest;
     CCriticalSection m_csGrid;
     CCriticalSection m_csList;
+    CCriticalSection m_csFilter; // with m_csRequest: m_nFromNo, m_toAreas
     CKVGridCtrlEx m_grid;
     CList<OrderInfo> m_orders; // under m_csList
     int m_nNewestOrderId;      // under m_csRequest
@@ -123,10 +135,9 @@ protected:
     static DWORD WINAPI FeedThreadProc(LPVOID pParam);
     void RunFeed(int bPolling);
     bool ParseFeedReply(const CString& strReply, int bPolling, int& nNewest, int& nOldest, int& nCount);
-    void PollOrderStates();
+    void PollOrderStates(HWND hFeed);
     // Waits up to dwMs for the wake event; false when the dialog is ending.
     bool Nap(DWORD dwMs);
-    void StopWorkers();
     // Under m_csWorker: the worker of this kind has ended (for older rows,
     // also the loading mark).
     void MarkWorkerEnded(int bPolling);
@@ -143,5 +154,5 @@ protected:
     CCriticalSection m_csWorker;
     int m_bPollingRunning;
     int m_bOlderRunning;
-    std::vector<HANDLE> m_endedWorkers; // ending workers, joined by StopWorkers
+    std::vector<HANDLE> m_endedWorkers; // ending workers, joined by JoinWorkers
 };

@@ -6,6 +6,7 @@
 #include "client/orders/FeedGridParts.h"
 #include "client/orders/KVGridCellEx.h"
 #include "client/orders/OrderBidsDlg.h"
+#include "client/orders/ResultTarget.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/Messages.h"
@@ -51,7 +52,8 @@ CGridDataSpecialOfferDlg::CGridDataSpecialOfferDlg()
 
 CGridDataSpecialOfferDlg::~CGridDataSpecialOfferDlg()
 {
-    StopWorkers();
+    if (!JoinWorkers())
+        WaitForLateFeedWorkers(m_csWorker, m_endedWorkers);
     {
         CSingleLock lock(&m_csList);
         m_rowIndex.clear();
@@ -65,9 +67,11 @@ CGridDataSpecialOfferDlg::~CGridDataSpecialOfferDlg()
 void CGridDataSpecialOfferDlg::OnDestroy()
 {
     // nothing is sent any more once the window goes; the destructor joins the workers
-    m_bClosing = 1;
-    if (m_hWakeEvent)
-        ::SetEvent(m_hWakeEvent);
+    RequestStop();
+    // pushed orders and notices posted but not read yet go with the window
+    FreeQueuedResults(m_hWnd, WM_SPECIAL_OFFER_PUSH,
+                      [](WPARAM wParam, LPARAM) { delete (OrderDetailInfo*)wParam; });
+    FreeQueuedResults(m_hWnd, WM_OFFER_NOTICE, [](WPARAM wParam, LPARAM) { delete (CString*)wParam; });
     KillTimer(IDT_ROW_HIGHLIGHT);
     KillTimer(IDT_COUNTDOWN_TICK);
     Default();

@@ -18,8 +18,12 @@
 // WM_OFFER_NOTICE (a heap CString the dialog frees), WM_OFFER_RESET_GRID
 // (the grid's reset for a new filter, done here) to this dialog, and
 // WM_SHOW_LOADING / WM_SESSION_EXPIRED to the main window. They sleep on a
-// wake event, so a filter change or the dialog's end cuts a sleep short; the
-// destructor joins them (bounded) before anything they use is freed.
+// wake event, so a filter change or the dialog's end cuts a sleep short. Once
+// the dialog ends they send and post nothing more (heap results are posted
+// under m_csWorker, and those still queued go with the window); the end
+// joins them (bounded). A worker still in a request when the join gives up
+// keeps the dialog: its owner does not free it (DeleteFeedDialog), and a
+// direct delete waits for the worker.
 #pragma once
 
 #include "client/orders/OrderDetailInfo.h"
@@ -51,6 +55,12 @@ public:
 
     // TRUE: the polling worker (started once); FALSE: one load of older offers.
     void StartFeed(BOOL bPolling);
+    // Tells the workers the dialog is ending (they send nothing more), without
+    // waiting.
+    void RequestStop();
+    // The dialog's end: asks the workers to stop and joins them (bounded);
+    // false when one is still running (its handle is kept).
+    bool JoinWorkers();
     // nKind 1 departure only, 2 destinations only, 3 both, anything else no
     // data but counts as changed; TRUE when something changed.
     BOOL SetFilter(int nFromCode, BOOL bRequestReset, int nKind, const CList<AreaInfo>& toAreas);
@@ -124,11 +134,13 @@ protected:
     static DWORD WINAPI FeedThreadProc(LPVOID pParam);
     void RunFeed(BOOL bPolling);
     BOOL ParseFeedReply(const CString& strReply, int& nFirstId, int& nLastId, int& nCount, BOOL bPolling);
-    void PollPushMessage();
-    void PollOfferNotice();
+    void PollPushMessage(HWND hFeed);
+    void PollOfferNotice(HWND hFeed);
+    // Posts a heap result to the dialog unless it is ending; false: not
+    // posted (the caller frees it).
+    bool PostResult(HWND hFeed, UINT nMsg, WPARAM wParam);
     // Waits up to dwMs for the wake event; false when the dialog is ending.
     bool Nap(DWORD dwMs);
-    void StopWorkers();
     // Index of the list by row, rebuilt under m_csList after a change of shape.
     void RebuildRowIndex();
 
@@ -137,12 +149,12 @@ protected:
     HANDLE m_hWakeEvent;
     std::atomic<int> m_bClosing;
     // m_bPollingRunning, m_bOlderRunning with m_bLoadingOlder, the thread
-    // handles. Never held while waiting on a worker: a worker takes it as it
-    // ends.
+    // handles, the setting of m_bClosing. Never held while waiting on a
+    // worker: a worker takes it as it ends.
     CCriticalSection m_csWorker;
     int m_bPollingRunning;
     int m_bOlderRunning;
-    std::vector<HANDLE> m_endedWorkers; // ending workers, joined by StopWorkers
+    std::vector<HANDLE> m_endedWorkers; // ending workers, joined by JoinWorkers
 
     // UI thread: the pushed orders whose notice is open; the notices waiting
     // for the one shown to be closed.

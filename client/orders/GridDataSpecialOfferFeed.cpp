@@ -23,8 +23,6 @@ const wchar_t g_strLogFeedFailed[] = L"信息大厅获取数据失败 错误码%
 const wchar_t g_strLogParseFailed[] = L"更新数据解析失败";
 const wchar_t g_strLogJoinLate[] = L"特惠信息数据线程未能按时结束";
 const int DEFAULT_REFRESH_SECONDS = 15;
-// The requests' time-outs are 15 s; a worker ends within one cycle of them.
-const DWORD WORKER_JOIN_MS = 35000;
 
 // "%d" of the first code, ",%d" of each further one.
 CString JoinDestinationCodes(const CList<AreaInfo>& areas)
@@ -62,20 +60,39 @@ bool CGridDataSpecialOfferDlg::IsPolling()
     return m_bPollingRunning != 0;
 }
 
-void CGridDataSpecialOfferDlg::StopWorkers()
+void CGridDataSpecialOfferDlg::RequestStop()
 {
-    m_bClosing = 1;
-    m_bStopFeed = 1;
+    {
+        // with the lock: a worker posts a heap result only while it is not set
+        CSingleLock lock(&m_csWorker);
+        m_bClosing = 1;
+    }
     if (m_hWakeEvent)
         ::SetEvent(m_hWakeEvent);
+}
+
+bool CGridDataSpecialOfferDlg::JoinWorkers()
+{
+    RequestStop();
+    m_bStopFeed = 1;
     std::vector<HANDLE> handles;
     {
         CSingleLock lock(&m_csWorker);
         handles = TakeFeedWorkers(m_endedWorkers, m_hFeedThread, m_hOlderThread);
     }
     // outside the lock: a worker takes it on its way out
-    if (!JoinFeedWorkers(handles, WORKER_JOIN_MS))
-        LogFeedLine(g_strLogJoinLate);
+    if (JoinFeedWorkers(handles, FeedJoinLimitMs()))
+        return true;
+    LogFeedLine(g_strLogJoinLate);
+    CSingleLock lock(&m_csWorker);
+    m_endedWorkers.insert(m_endedWorkers.end(), handles.begin(), handles.end());
+    return false;
+}
+
+bool CGridDataSpecialOfferDlg::PostResult(HWND hFeed, UINT nMsg, WPARAM wParam)
+{
+    CSingleLock lock(&m_csWorker);
+    return !m_bClosing && ::PostMessageW(hFeed, nMsg, wParam, 0);
 }
 
 DWORD WINAPI CGridDataSpecialOfferDlg::FeedThreadProc(LPVOID pParam)
@@ -113,6 +130,9 @@ bool CGridDataSpecialOfferDlg::Nap(DWORD dwMs)
 
 void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
 {
+    // The window as it was when the worker started: once it is destroyed a
+    // late post fails instead of reaching the thread's own queue.
+    const HWND hFeed = m_hWnd;
     int bQuiet = 0;
     for (;;)
     {
@@ -143,7 +163,7 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
             {
                 bQuiet = 0;
                 // the grid's part of the reset is done on the UI thread
-                ::PostMessageW(m_hWnd, WM_OFFER_RESET_GRID, 0, 0);
+                ::PostMessageW(hFeed, WM_OFFER_RESET_GRID, 0, 0);
                 {
                     CSingleLock listLock(&m_csList);
                     m_offers.RemoveAll();
@@ -157,13 +177,13 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
             }
             else if (bPolling)
             {
-                PollPushMessage();
+                PollPushMessage(hFeed);
                 if (!m_bClosing)
-                    PollOfferNotice();
+                    PollOfferNotice(hFeed);
             }
 
             const HWND hMain = FeedMainWindow();
-            const bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(m_hWnd);
+            const bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(hFeed);
             if (bShowLoading)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 1, 0);
 
@@ -173,21 +193,26 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
             {
                 CSingleLock listLock(&m_csList);
                 request["from_no"] = m_nFromNo;
-                if (m_toAreas.IsEmpty())
+                // No destination, or the whole country alone (what an empty
+                // saved value restores), is no filter: the integer 0.
+                const CString strTo = JoinDestinationCodes(m_toAreas);
+                if (strTo.IsEmpty() || strTo == L"0")
                     request["to_no"] = 0;
                 else
-                    request["to_no"] = ToUtf8String(JoinDestinationCodes(m_toAreas));
+                    request["to_no"] = ToUtf8String(strTo);
             }
             if (!m_bClosing)
             {
                 CString strReply;
                 const int nResult = GetServiceRequest(g_strUrlSpecialOffer, request, strReply);
-                if (nResult == 0 && !IsNullReply(strReply))
+                if (m_bClosing)
+                    ; // the dialog has ended meanwhile: nothing more is posted
+                else if (nResult == 0 && !IsNullReply(strReply))
                 {
                     int nFirst = 0, nLast = 0, nCount = 0;
                     if (ParseFeedReply(strReply, nFirst, nLast, nCount, bPolling) && nCount >= 1)
-                        ReportFeedBatch(m_hWnd, m_hNotifyWnd, bPolling, nFirst, nLast, nCount, m_nNewestOfferId,
-                                        m_nOldestOfferId);
+                        ReportFeedBatch(hFeed, m_hNotifyWnd, bPolling, nFirst, nLast, nCount,
+                                        m_nNewestOfferId, m_nOldestOfferId);
                 }
                 else if (nResult != 401)
                 {
@@ -197,7 +222,7 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
                 }
             }
             requestLock.Unlock();
-            if (bShowLoading)
+            if (bShowLoading && !m_bClosing)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 0, 0);
         }
         if (!bPolling)
@@ -258,7 +283,7 @@ BOOL CGridDataSpecialOfferDlg::ParseFeedReply(const CString& strReply, int& nFir
     return TRUE;
 }
 
-void CGridDataSpecialOfferDlg::PollPushMessage()
+void CGridDataSpecialOfferDlg::PollPushMessage(HWND hFeed)
 {
     CString strReply;
     const int nResult = GetServiceRequest(g_strUrlSpecialOfferPushMsg, strReply);
@@ -268,11 +293,11 @@ void CGridDataSpecialOfferDlg::PollPushMessage()
     if (!ParseOrderDetail(strReply, *pOrder))
         return; // logged by the reader
     // the dialog owns the record from here on
-    if (::PostMessageW(m_hWnd, WM_SPECIAL_OFFER_PUSH, (WPARAM)pOrder.get(), 0))
+    if (PostResult(hFeed, WM_SPECIAL_OFFER_PUSH, (WPARAM)pOrder.get()))
         pOrder.release();
 }
 
-void CGridDataSpecialOfferDlg::PollOfferNotice()
+void CGridDataSpecialOfferDlg::PollOfferNotice(HWND hFeed)
 {
     CString strReply;
     const int nResult = GetServiceRequest(g_strUrlSpecialOfferAddOrDel, strReply);
@@ -288,6 +313,6 @@ void CGridDataSpecialOfferDlg::PollOfferNotice()
     }
     // the box is shown on the UI thread, which frees the text
     std::unique_ptr<CString> pTitle(new CString(strTitle));
-    if (::PostMessageW(m_hWnd, WM_OFFER_NOTICE, (WPARAM)pTitle.get(), 0))
+    if (PostResult(hFeed, WM_OFFER_NOTICE, (WPARAM)pTitle.get()))
         pTitle.release();
 }

@@ -30,7 +30,11 @@ LRESULT CGridDataSpecialOfferDlg::OnSpecialOfferPush(WPARAM wParam, LPARAM)
     m_openNotices.insert(nOrderId);
     const int nAnswer = RunOrderNotice(*pOrder);
     pOrder.reset();
-    AnswerPushedOrder(nOrderId, nAnswer == IDOK);
+    // "接受" accepts; "拒绝" or the system close refuses. A notice that ended
+    // any other way (the program quitting, a notice that could not be made)
+    // answers nothing: the order waits for the user.
+    if (nAnswer == IDOK || nAnswer == IDCANCEL)
+        AnswerPushedOrder(nOrderId, nAnswer == IDOK);
     m_openNotices.erase(nOrderId);
     return 0;
 }

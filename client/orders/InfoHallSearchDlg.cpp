@@ -1,5 +1,6 @@
 #include "client/orders/InfoHallSearchDlg.h"
 
+#include "client/orders/FeedGridParts.h"
 #include "client/orders/HallLooks.h"
 #include "client/orders/TabSearchSetDlg.h"
 #include "common/CommonData.h"
@@ -36,12 +37,7 @@ CInfoHallSearchDlg::~CInfoHallSearchDlg()
         if (pGrid)
             pGrid->RequestStop(); // all five end together
     for (CGridDataDlg*& pGrid : m_pGrids)
-    {
-        if (pGrid && ::IsWindow(pGrid->m_hWnd))
-            pGrid->DestroyWindow();
-        delete pGrid; // stops and joins its workers
-        pGrid = nullptr;
-    }
+        DeleteFeedDialog(pGrid); // stops and joins its workers
 }
 
 void CInfoHallSearchDlg::DoDataExchange(CDataExchange* pDX)
@@ -160,10 +156,7 @@ void CInfoHallSearchDlg::SetTabFilter(int nFromNo, int nTab, const CList<AreaInf
         {
             CSingleLock lock(&pGrid->m_csRequest);
             if (!pGrid->HasFilter(nFromNo, toAreas))
-            {
-                pGrid->m_nFromNo = nFromNo;
-                pGrid->m_toAreas = toAreas;
-            }
+                pGrid->ReplaceFilter(nFromNo, toAreas);
         }
         m_nTabFromNos[nTab] = nFromNo;
         m_tabToAreas[nTab] = toAreas;
@@ -203,8 +196,7 @@ void CInfoHallSearchDlg::ApplySearch(int s, int nFromNo, const CList<AreaInfo>& 
                 CSingleLock lock(&pGrid->m_csRequest);
                 if (!pGrid->HasFilter(nFromNo, toAreas))
                 {
-                    pGrid->m_nFromNo = nFromNo;
-                    pGrid->m_toAreas = toAreas;
+                    pGrid->ReplaceFilter(nFromNo, toAreas);
                     pGrid->m_bResetPending = 1;
                     bReset = true;
                 }

@@ -1,9 +1,9 @@
 #include "client/orders/InputTipInfo.h"
-#include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"
 #include "common/JsonReply.h"
 #include "common/RequestCodec.h"
+#include "common/TestSeams.h"
 #include "common/TextConvert.h"
 
 #include <json/json.h>
@@ -12,11 +12,9 @@
 
 CString GetMapInputTipsUrl()
 {
-    CCommonData* pData = GetCommonData();
-    CString strUrl;
-    if (pData && pData->ReadConfig(L"DevMode", L"MapTipsUrl", strUrl) && !strUrl.IsEmpty())
-        return strUrl;
-    return g_strMapInputTipsUrl;
+    // The built-in key goes to the built-in host only (tests move the host
+    // through the environment, never through the settings file).
+    return MapMapHostUrl(g_strMapInputTipsUrl);
 }
 
 CString BuildInputTipsUrl(const CString& strEndpoint, const CString& strKey, const CString& strCity,

@@ -19,8 +19,8 @@ struct InputTipInfo
 // How long a keystroke may wait for the map service.
 const int INPUT_TIPS_TIMEOUT_MS = 2500;
 
-// The endpoint: the build's g_strMapInputTipsUrl, or, for development and
-// tests, the text of key MapTipsUrl in section DevMode of the settings file.
+// The endpoint: the build's g_strMapInputTipsUrl (tests move its host with
+// the seam KV_MAP_HOST_BASE).
 CString GetMapInputTipsUrl();
 // "%s?key=%s&city=%s&keywords=%s" with the city and the text form-encoded
 // from UTF-8. The result holds the key: never log it (the HTTP layer logs

@@ -1,5 +1,6 @@
 #include "client/orders/ModuleInfoHallDlg.h"
 
+#include "client/orders/FeedGridParts.h"
 #include "client/orders/HallLooks.h"
 #include "client/orders/InfoHallSearchDlg.h"
 #include "client/orders/MyCustomSettingDlg.h"
@@ -72,24 +73,14 @@ CModuleInfoHallDlg::~CModuleInfoHallDlg()
     // Every feed is told first; each then joins its workers as it goes.
     if (m_pFeedGrid)
         m_pFeedGrid->RequestStop();
+    if (m_pSpecialOfferGrid)
+        m_pSpecialOfferGrid->RequestStop();
     if (m_pSearchStrip)
         for (CGridDataDlg* pGrid : m_pSearchStrip->m_pGrids)
             if (pGrid)
                 pGrid->RequestStop();
-    if (m_pFeedGrid)
-    {
-        if (::IsWindow(m_pFeedGrid->m_hWnd))
-            m_pFeedGrid->DestroyWindow();
-        delete m_pFeedGrid;
-        m_pFeedGrid = nullptr;
-    }
-    if (m_pSpecialOfferGrid)
-    {
-        if (::IsWindow(m_pSpecialOfferGrid->m_hWnd))
-            m_pSpecialOfferGrid->DestroyWindow();
-        delete m_pSpecialOfferGrid;
-        m_pSpecialOfferGrid = nullptr;
-    }
+    DeleteFeedDialog(m_pFeedGrid);
+    DeleteFeedDialog(m_pSpecialOfferGrid);
     if (m_pSearchStrip)
     {
         if (::IsWindow(((CWnd*)m_pSearchStrip)->m_hWnd))
@@ -217,9 +208,10 @@ void CModuleInfoHallDlg::UpdateAreaButtons()
     int nTo = 0;
     if (m_nCurrentTab == 1 && m_pFeedGrid)
     {
-        CSingleLock lock(&m_pFeedGrid->m_csRequest);
-        nFrom = m_pFeedGrid->m_nFromNo;
-        nTo = m_pFeedGrid->m_toAreas.IsEmpty() ? 0 : m_pFeedGrid->m_toAreas.GetHead().code;
+        // A copy: the feed's request lock would wait for a request under way.
+        CList<AreaInfo> toAreas;
+        m_pFeedGrid->GetFilter(nFrom, toAreas);
+        nTo = toAreas.IsEmpty() ? 0 : toAreas.GetHead().code;
     }
     else if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
     {
@@ -405,10 +397,7 @@ void CModuleInfoHallDlg::RestoreFilters()
             {
                 CSingleLock lock(&m_pFeedGrid->m_csRequest);
                 if (!m_pFeedGrid->HasFilter(nFrom, list))
-                {
-                    m_pFeedGrid->m_nFromNo = nFrom;
-                    m_pFeedGrid->m_toAreas = list;
-                }
+                    m_pFeedGrid->ReplaceFilter(nFrom, list);
             }
         }
         else if (i == -1 && m_pSpecialOfferGrid)

@@ -2,7 +2,9 @@
 #include "client/orders/ReleaseOrderDlg.h"
 
 #include "client/orders/ComplaintDlg.h"
+#include "client/orders/HallLooks.h"
 #include "client/orders/OrderText.h"
+#include "client/orders/ResultTarget.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
@@ -84,6 +86,7 @@ ON_WM_PAINT()
 ON_BN_CLICKED(IDC_BIDS_GRAB, OnGrabButton)
 ON_BN_CLICKED(IDC_BIDS_VOICE, OnVoiceButton)
 ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 COrderBidsDlg::COrderBidsDlg(CWnd* pParent)
@@ -93,6 +96,17 @@ COrderBidsDlg::COrderBidsDlg(CWnd* pParent)
 {
     m_bNoMinimize = 1;
     m_hReplyEvent = m_pHandOver->m_hReplyEvent;
+}
+
+void COrderBidsDlg::OnDestroy()
+{
+    {
+        CSingleLock lock(&m_pHandOver->m_cs);
+        m_pHandOver->m_bAlive = false;
+    }
+    // A refusal's text posted but not read yet goes with the window.
+    FreeQueuedResults(m_hWnd, WM_OFFER_BID_REFUSED, [](WPARAM wParam, LPARAM) { delete (CString*)wParam; });
+    CBaseDialog::OnDestroy();
 }
 
 COrderBidsDlg::~COrderBidsDlg()
@@ -260,7 +274,7 @@ void COrderBidsDlg::RequestFirmInfo()
         delete pJob;
 }
 
-void COrderBidsDlg::RequestGrab()
+bool COrderBidsDlg::RequestGrab()
 {
     struct CGrabJob
     {
@@ -341,8 +355,10 @@ void COrderBidsDlg::RequestGrab()
     };
     CGrabJob* pJob = new CGrabJob{m_pHandOver, m_bSpecialOffer ? m_offer.offer_id : m_order.order_id,
                                   m_hNotifyWnd, m_bSpecialOffer != 0};
-    if (!KvStartDetachedThread(CProc::Run, pJob))
-        delete pJob;
+    if (KvStartDetachedThread(CProc::Run, pJob))
+        return true;
+    delete pJob;
+    return false;
 }
 
 void COrderBidsDlg::TakeBidReply()
@@ -364,12 +380,16 @@ void COrderBidsDlg::OnGrabButton()
         ShowBox(g_strOwnOrder);
         return;
     }
-    RequestGrab();
+    // One press, one grab: the button is held until the answer came.
+    EnableKVButton(m_btnGrab, false);
+    if (!RequestGrab())
+        EnableKVButton(m_btnGrab, true);
 }
 
 LRESULT COrderBidsDlg::OnGrabRefused(WPARAM wParam, LPARAM lParam)
 {
     int nCode = (int)wParam;
+    EnableKVButton(m_btnGrab, true);
     ShowBox(RefusalText(lParam ? nCode : 0));
     if (lParam && m_hNotifyWnd)
         ::PostMessageW(m_hNotifyWnd, WM_ORDER_STATE_CHANGED, (WPARAM)m_order.order_id, (LPARAM)nCode);
@@ -417,6 +437,7 @@ LRESULT COrderBidsDlg::OnBidsResult(WPARAM wParam, LPARAM lParam)
         }
         else
         {
+            EnableKVButton(m_btnGrab, true); // the user may try again
             CString strText;
             strText.Format(g_strGrabFailed, nCode);
             CCommonData* pData = GetCommonData();

@@ -11,7 +11,8 @@
 // under its lock). They report by posting WM_BIDS_RESULT, WM_GRAB_REFUSED
 // and WM_ORDER_STATE_CHANGED; message boxes are shown here, on the UI
 // thread. A card that closes first marks the hand-over dead: a late worker
-// then posts nothing. The pictures and the voice message are in
+// then posts nothing, and a refusal's text still queued goes with the window.
+// The grab button is held while its request runs. The pictures and the voice message are in
 // OrderBidsDlgMedia.cpp, the painting in OrderBidsDlgPaint.cpp.
 #pragma once
 
@@ -108,11 +109,13 @@ protected:
     afx_msg void OnGrabButton();
     afx_msg void OnVoiceButton();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
     void FillSampleOrder();
     void RequestFirmInfo();
-    void RequestGrab();
+    // Starts the grab (or bid) worker; false when it could not be started.
+    bool RequestGrab();
     // Runs the complaint dialog about a user (a seam for tests).
     virtual void RunComplaint(int nUserId);
     // Shows a box of the card (caption g_strMsgBoxCaption, information icon).

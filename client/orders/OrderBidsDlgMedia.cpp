@@ -6,6 +6,7 @@
 #include "common/FileUtil.h"
 #include "common/ImageRect.h"
 #include "common/Messages.h"
+#include "common/PhotoTmpPaths.h"
 #include "resources/OrdersRes.h"
 #include "ui/ImageDialog.h"
 
@@ -71,13 +72,7 @@ void COrderBidsDlg::StartVoiceDownload()
 
 void COrderBidsDlg::StartPictureDownloads()
 {
-    SYSTEMTIME st;
-    ::GetLocalTime(&st);
-    CString strStamp;
-    strStamp.Format(L"%04d%02d%02d%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
-    CString strDir = GetPhotoTmpDir();
-    m_strPicPath1.Format(L"%s%s01.jpg", strDir.GetString(), strStamp.GetString());
-    m_strPicPath2.Format(L"%s%s02.jpg", strDir.GetString(), strStamp.GetString());
+    MakePhotoTmpPaths(m_strPicPath1, m_strPicPath2);
     const CString& strUrl1 = m_bSpecialOffer ? m_bidInfo.certimg1 : m_firm.certimg1;
     const CString& strUrl2 = m_bSpecialOffer ? m_bidInfo.certimg2 : m_firm.certimg2;
     m_downloader.Start(strUrl1, m_strPicPath1, 1);

@@ -14,8 +14,10 @@
 // Threads: everything runs on the UI thread but the vehicle match and the
 // two truck-list requests. Those get a job record (a copy of the form's
 // fields), never touch the form, and post a heap result back
-// (WM_MATCH_RESULT, WM_TRUCK_LIST_READY) that the form frees; a result of an
-// older match than the newest one started is dropped. The publishing and
+// (WM_MATCH_RESULT, WM_TRUCK_LIST_READY) through the form's shared result
+// target; the form frees it, also when it goes before reading it (a late
+// worker's post then fails and the worker frees it); a result of an older
+// match than the newest one started is dropped. The publishing and
 // input-tips requests block the UI thread while they run.
 #pragma once
 
@@ -29,7 +31,9 @@
 #include "ui/KVNumEdit.h"
 
 #include <atomic>
+#include <memory>
 
+class CResultTarget;
 class CSoftKeyboardDlg;
 class CDataSelDropDlg;
 class CSelectAreaDlg;
@@ -159,6 +163,7 @@ protected:
     afx_msg LRESULT OnCarSourceChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTruckListReady(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPlaceKillFocus();
+    afx_msg void OnDestroy();
     // input tips
     afx_msg void OnFromPlaceEditChange();
     afx_msg void OnToPlaceEditChange();
@@ -203,6 +208,11 @@ protected:
     // input tips
     void FillTipList(int nBox);
     CComboBox* PlaceBox(int nBox);
+
+    // The form as its workers post to it (made on first use, closed as the
+    // window goes).
+    std::shared_ptr<CResultTarget> ResultTarget();
+    std::shared_ptr<CResultTarget> m_pResultTarget;
 
     CBrush m_brushWhite; // edits and statics, for the form's lifetime
     CBrush m_brushBox;   // the vehicle-source box behind the count line

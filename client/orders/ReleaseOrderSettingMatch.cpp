@@ -5,10 +5,12 @@
 // the request needs into a job record and start a one-shot worker. The
 // worker sends, reads the reply into a heap result and posts it to the form
 // (WM_MATCH_RESULT or WM_TRUCK_LIST_READY, wParam the request's number,
-// lParam the result, which the form frees; the worker frees it when the
-// form is gone). Only the newest match and the newest list are applied.
+// lParam the result, which the form frees, also when it goes before reading
+// it; the worker frees it when the form is gone). Only the newest match and
+// the newest list are applied.
 #include "client/orders/ReleaseOrderSettingDlg.h"
 #include "client/orders/PublishText.h"
+#include "client/orders/ResultTarget.h"
 #include "common/ServiceRequest.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -25,7 +27,7 @@ std::atomic<int> g_nWorkersInFlight{0};
 
 struct TruckRequestJobInfo
 {
-    HWND hForm = nullptr;
+    std::shared_ptr<CResultTarget> pForm;
     HWND hMainWnd = nullptr;   // shows the loading pop-up; null: none was shown
     int nSequence = 0;
     int nListKind = 0;         // lists: 0 official, 1 familiar
@@ -49,10 +51,9 @@ struct CWorkerCount
     ~CWorkerCount() { --g_nWorkersInFlight; }
 };
 
-template <class RESULT>
-void PostResult(HWND hWnd, UINT nMsg, int nSequence, RESULT* pResult)
+template <class RESULT> void PostResult(CResultTarget& form, UINT nMsg, int nSequence, RESULT* pResult)
 {
-    if (!::PostMessageW(hWnd, nMsg, (WPARAM)nSequence, (LPARAM)pResult))
+    if (!form.Post(nMsg, (WPARAM)nSequence, (LPARAM)pResult))
         delete pResult; // the form is gone
 }
 
@@ -68,7 +69,7 @@ UINT __cdecl MatchThreadProc(LPVOID pParam)
         PostSessionExpired();
     else if (pResult->nResult == 0 && !pResult->strReply.IsEmpty())
         pResult->bParsed = ParseTruckMatch(pResult->strReply, pResult->match);
-    PostResult(pJob->hForm, WM_MATCH_RESULT, pJob->nSequence, pResult);
+    PostResult(*pJob->pForm, WM_MATCH_RESULT, pJob->nSequence, pResult);
     return 0;
 }
 
@@ -86,7 +87,7 @@ UINT TruckListProc(TruckRequestJobInfo* pJob)
                                                 : ReadFriendTruckList(strReply, pResult->friends);
     if (pJob->hMainWnd)
         ::PostMessageW(pJob->hMainWnd, WM_SHOW_LOADING, 0, 0);
-    PostResult(pJob->hForm, WM_TRUCK_LIST_READY, pJob->nSequence, pResult);
+    PostResult(*pJob->pForm, WM_TRUCK_LIST_READY, pJob->nSequence, pResult);
     return 0;
 }
 
@@ -114,6 +115,26 @@ bool StartWorker(AFX_THREADPROC pfn, TruckRequestJobInfo* pJob)
 int CReleaseOrderSettingDlg::GetWorkersInFlight()
 {
     return g_nWorkersInFlight;
+}
+
+std::shared_ptr<CResultTarget> CReleaseOrderSettingDlg::ResultTarget()
+{
+    if (!m_pResultTarget)
+        m_pResultTarget = std::make_shared<CResultTarget>(m_hWnd);
+    return m_pResultTarget;
+}
+
+void CReleaseOrderSettingDlg::OnDestroy()
+{
+    if (m_pResultTarget)
+        m_pResultTarget->Close();
+    m_pResultTarget.reset();
+    // results posted but not read yet go with the window
+    FreeQueuedResults(m_hWnd, WM_MATCH_RESULT,
+                      [](WPARAM, LPARAM lParam) { delete (TruckMatchResultInfo*)lParam; });
+    FreeQueuedResults(m_hWnd, WM_TRUCK_LIST_READY,
+                      [](WPARAM, LPARAM lParam) { delete (TruckListResultInfo*)lParam; });
+    CBaseDialog::OnDestroy();
 }
 
 // ---- vehicle match ------------------------------------------------------------------------------------
@@ -146,7 +167,7 @@ void CReleaseOrderSettingDlg::MatchTrucks()
     ShowCarCount(L"正在获取可用车辆信息...");
 
     TruckRequestJobInfo* pJob = new TruckRequestJobInfo;
-    pJob->hForm = m_hWnd;
+    pJob->pForm = ResultTarget();
     pJob->nSequence = nSequence;
     pJob->strPath = g_strUrlTruckOrdersMatch;
     pJob->body = BuildTruckQueryBody(form, true);
@@ -239,7 +260,7 @@ void CReleaseOrderSettingDlg::LoadOfficialTrucks()
 {
     CCommonData* pData = GetCommonData();
     TruckRequestJobInfo* pJob = new TruckRequestJobInfo;
-    pJob->hForm = m_hWnd;
+    pJob->pForm = ResultTarget();
     pJob->nSequence = ++m_nListSequence;
     pJob->nListKind = 0;
     pJob->strUrl = BuildOfficialTrucksUrl(pData->BuildRequestUrl(g_strUrlOfficialLineInfo), m_match.official_line_id,
@@ -259,7 +280,7 @@ void CReleaseOrderSettingDlg::LoadFriendTrucks()
     const PublishFormInfo form = GetFormInfo();
     pData->WriteUserConfig(pData->GetSession().user_id, L"OrderPhone", form.strPhone);
     TruckRequestJobInfo* pJob = new TruckRequestJobInfo;
-    pJob->hForm = m_hWnd;
+    pJob->pForm = ResultTarget();
     pJob->nSequence = ++m_nListSequence;
     pJob->nListKind = 1;
     pJob->strPath = g_strUrlTruckOrdersFriend;

@@ -7,7 +7,8 @@ CVoicePlayer::CVoicePlayer()
     : m_hPlaybackThread(nullptr), m_hDecodeThread(nullptr), m_nState(0), m_hDataReady(nullptr),
       m_hWaveOut(nullptr), m_nPlayedBytes(0), m_pWaveBlock(nullptr), m_nFreeHeaders(WAVE_BUFFERS),
       m_nNextHeader(0), m_format(), m_pPcm(nullptr), m_nDecodedBytes(0), m_bDecodeDone(0), m_bPlaybackRun(0),
-      m_bDecodeRun(0), m_pReader(nullptr), m_nPcmCapacity(0), m_nChunksWritten(0)
+      m_bDecodeRun(0), m_pReader(nullptr), m_pfnCreateDecodeThread(::CreateThread), m_nPcmCapacity(0),
+      m_nChunksWritten(0)
 {
     AllocWaveBlock();
     m_hDataReady = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -77,11 +78,18 @@ int CVoicePlayer::Play(const CString& strPath, UINT* pnDurationMs)
     if (!m_hDecodeThread)
     {
         m_bDecodeRun = 1;
-        m_hDecodeThread = ::CreateThread(nullptr, 0, DecodeThreadProc, this, CREATE_SUSPENDED, nullptr);
+        m_hDecodeThread =
+            m_pfnCreateDecodeThread(nullptr, 0, DecodeThreadProc, this, CREATE_SUSPENDED, nullptr);
         if (m_hDecodeThread)
             ::ResumeThread(m_hDecodeThread);
         else
+        {
+            // Nothing will be decoded: the playback thread finds nothing to
+            // play and ends, as after a file that is not AMR.
+            CSingleLock lock(&m_cs);
+            m_bDecodeDone = 1;
             ::SetEvent(m_hDataReady);
+        }
     }
     ::WaitForSingleObject(m_hDataReady, INFINITE);
     if (!m_hPlaybackThread)

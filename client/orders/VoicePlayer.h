@@ -73,6 +73,10 @@ public:
     int m_bDecodeRun;
     AMRFileDecoder* m_pReader; // owned
     CCriticalSection m_cs;
+    // How the decode thread is started (CreateThread; tests make it fail).
+    typedef HANDLE(WINAPI* PFN_CREATE_THREAD)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID,
+                                              DWORD, LPDWORD);
+    PFN_CREATE_THREAD m_pfnCreateDecodeThread;
 
 private:
     void AllocWaveBlock();

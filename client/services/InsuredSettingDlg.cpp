@@ -33,7 +33,9 @@ const wchar_t g_strAmountTooLarge[] = L"保额不可超过500万元";
 
 // Where the controls sit, in pixels: the painted header and section bands
 // are in pixels, so the controls between them are too, whatever the dialog
-// font's units are. x, y, width, height.
+// font's units are. x, y, width, height. The second column's captions are
+// right-aligned up to x 380; the insurance type's starts after the "说明"
+// button, which it would otherwise cover.
 struct ControlPlace
 {
     int nId, x, y, cx, cy;
@@ -45,7 +47,7 @@ const ControlPlace g_arrPlaces[] = {
     {IDC_INSSET_TO_AREA, 385, 131, 150, 26},      {IDC_INSSET_TO_ARROW, 535, 131, 26, 26},
     {IDC_INSSET_CARGO_CAPTION, 10, 169, 80, 18},  {IDC_INSSET_MARK3, 90, 169, 5, 18},
     {IDC_INSSET_CARGO, 95, 165, 176, 200},        {IDC_INSSET_CARGO_HELP, 275, 165, 40, 24},
-    {IDC_INSSET_TYPE_CAPTION, 300, 169, 80, 18},  {IDC_INSSET_MARK4, 380, 169, 5, 18},
+    {IDC_INSSET_TYPE_CAPTION, 316, 169, 64, 18},  {IDC_INSSET_MARK4, 380, 169, 5, 18},
     {IDC_INSSET_TYPE, 385, 165, 176, 200},        {IDC_INSSET_DEDUCTIBLE_CAPTION, 10, 203, 80, 18},
     {IDC_INSSET_DEDUCTIBLE, 95, 199, 700, 66},    {IDC_INSSET_RATE_CAPTION, 10, 276, 80, 18},
     {IDC_INSSET_RATE, 95, 272, 466, 24},          {IDC_INSSET_AMOUNT_CAPTION, 10, 308, 80, 18},

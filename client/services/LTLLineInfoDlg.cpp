@@ -8,6 +8,7 @@
 #include "common/ImageRect.h"
 #include "common/JsonReply.h"
 #include "common/Messages.h"
+#include "common/PhotoTmpPaths.h"
 #include "common/ReplyCheck.h"
 #include "common/TextConvert.h"
 #include "resources/ServicesRes.h"
@@ -164,13 +165,8 @@ LRESULT CLTLLineInfoDlg::OnFirmInfoResult(WPARAM wParam, LPARAM lParam)
 
 void CLTLLineInfoDlg::DownloadCertificates()
 {
-    SYSTEMTIME st;
-    ::GetLocalTime(&st);
-    CString strStamp;
-    strStamp.Format(L"%04d%02d%02d%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
     // Local names only: nothing the service sends becomes part of them.
-    m_strPath1.Format(L"%s%s01.jpg", GetPhotoTmpDir().GetString(), strStamp.GetString());
-    m_strPath2.Format(L"%s%s02.jpg", GetPhotoTmpDir().GetString(), strStamp.GetString());
+    MakePhotoTmpPaths(m_strPath1, m_strPath2);
     m_downloader.Start(m_firm.certimg1, m_strPath1, 1);
     m_downloader.Start(m_firm.certimg2, m_strPath2, 2);
 }

@@ -60,6 +60,8 @@ public:
     BOOL RunSetPassword();
     void StartBackgroundThreads();
     void CreateCustomPopup();
+    // Asks for the one-time pass on a worker unless a request is on its way.
+    void StartOtpRequest();
     void RequestOtp();
     void Housekeeping();
     // Appends every file under the folder (ending in "\\") to the list,
@@ -86,6 +88,8 @@ public:
     CTitleBarDlg* m_pTitleBar = nullptr;
     CRect m_rcPage;
     CRect m_rcWidePage;
+    int m_bOtpRunning = 0;  // a one-time-pass request is on its way
+    int m_nOtpModule = -1;  // the web module pressed without a pass: shown when the pass comes
 
 protected:
     afx_msg LRESULT OnLogoutRestart(WPARAM wParam, LPARAM lParam);
@@ -98,6 +102,7 @@ protected:
     afx_msg LRESULT OnShowLoading(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRedPacket(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowMessageText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOtpDone(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUpgradeProgress(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUpgradeVersion(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT nType, int cx, int cy);

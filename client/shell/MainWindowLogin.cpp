@@ -127,6 +127,37 @@ void DeleteFilesOf(const CString& strFolder)
     for (int i = 0; i < files.GetSize(); ++i)
         DeleteLocalFile(files[i]);
 }
+
+// The request and its answer (worker thread).
+void RequestOtpFor(const OtpJobInfo& job)
+{
+    Json::Value request(Json::objectValue);
+    request["user_id"] = job.nUserId;
+    request["token"] = ToUtf8String(job.strToken);
+    CString strReply;
+    int nResult = SendServiceRequest(g_strUrlAuthOtp, request, HTTP_VERB_POST, true, strReply);
+    if (IsNullReply(strReply))
+        return;
+    if (nResult == 401)
+        PostSessionExpired();
+    else if (nResult == 400)
+    {
+        // Message boxes belong to the UI thread: the main window shows it.
+        CString* pText = new CString(strReply);
+        if (!::PostMessageW(job.hMainWnd, WM_UPGRADE_MESSAGE, (WPARAM)pText, 0))
+            delete pText;
+    }
+    else if (nResult == 0)
+    {
+        Json::Value root;
+        CString strOtp;
+        CCommonData* pData = GetCommonData();
+        if (!ParseJsonReply(strReply, root) || !root.isObject() || !JsonGetText(root, "otp", strOtp))
+            pData->WriteLog(g_strLogParseFailed);
+        else
+            pData->SetOtp(strOtp);
+    }
+}
 } // namespace
 
 BOOL CMainWindowDlg::RunLogin()
@@ -161,10 +192,7 @@ BOOL CMainWindowDlg::RunSetPassword()
 void CMainWindowDlg::StartBackgroundThreads()
 {
     CCommonData* pData = GetCommonData();
-    const SessionInfo session = pData->GetSession();
-    OtpJobInfo* pOtp = new OtpJobInfo{m_hWnd, session.user_id, session.token};
-    if (!CShellWorkers::Start(OtpThreadProc, pOtp))
-        delete pOtp;
+    StartOtpRequest();
     LoadCustomCities();
     CreateCustomPopup();
     if (!CShellWorkers::Start(HousekeepingThreadProc, (LPVOID)m_hWnd))
@@ -184,37 +212,42 @@ void CMainWindowDlg::CreateCustomPopup()
     m_pCustomPopup->Create(CMyCustomPopupDlg::IDD, this);
 }
 
-// ---- one-time pass (worker) ------------------------------------------------------------------
+// ---- one-time pass ------------------------------------------------------------------------------
+
+// One request at a time: a pass that came would be replaced by a newer one
+// while a page is being made with it.
+void CMainWindowDlg::StartOtpRequest()
+{
+    if (m_bOtpRunning)
+        return;
+    const SessionInfo session = GetCommonData()->GetSession();
+    OtpJobInfo* pOtp = new OtpJobInfo{m_hWnd, session.user_id, session.token};
+    if (!CShellWorkers::Start(OtpThreadProc, pOtp))
+    {
+        delete pOtp;
+        return;
+    }
+    m_bOtpRunning = 1;
+}
+
+// The request is over: a web module pressed while there was no pass is shown
+// now, unless the user has gone to another page since.
+LRESULT CMainWindowDlg::OnOtpDone(WPARAM, LPARAM)
+{
+    m_bOtpRunning = 0;
+    const int nModule = m_nOtpModule;
+    m_nOtpModule = -1;
+    CCommonData* pData = GetCommonData();
+    if (nModule >= 0 && m_nCurModule < 0 && pData && !pData->GetOtp().IsEmpty())
+        SwitchModule(nModule);
+    return 0;
+}
 
 UINT CMainWindowDlg::OtpThreadProc(LPVOID pParam)
 {
     std::unique_ptr<OtpJobInfo> pJob((OtpJobInfo*)pParam);
-    Json::Value request(Json::objectValue);
-    request["user_id"] = pJob->nUserId;
-    request["token"] = ToUtf8String(pJob->strToken);
-    CString strReply;
-    int nResult = SendServiceRequest(g_strUrlAuthOtp, request, HTTP_VERB_POST, true, strReply);
-    if (IsNullReply(strReply))
-        return 0;
-    if (nResult == 401)
-        PostSessionExpired();
-    else if (nResult == 400)
-    {
-        // Message boxes belong to the UI thread: the main window shows it.
-        CString* pText = new CString(strReply);
-        if (!::PostMessageW(pJob->hMainWnd, WM_UPGRADE_MESSAGE, (WPARAM)pText, 0))
-            delete pText;
-    }
-    else if (nResult == 0)
-    {
-        Json::Value root;
-        CString strOtp;
-        CCommonData* pData = GetCommonData();
-        if (!ParseJsonReply(strReply, root) || !root.isObject() || !JsonGetText(root, "otp", strOtp))
-            pData->WriteLog(g_strLogParseFailed);
-        else
-            pData->SetOtp(strOtp);
-    }
+    RequestOtpFor(*pJob);
+    ::PostMessageW(pJob->hMainWnd, WM_OTP_DONE, 0, 0);
     return 0;
 }
 

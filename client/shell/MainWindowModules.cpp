@@ -147,8 +147,16 @@ CModuleBaseDlg* CMainWindowDlg::CreateModule(int nModule)
     if (IsWebModule(nModule))
     {
         CCommonData* pData = GetCommonData();
-        if (pData->m_bLocalMode || pData->GetOtp().IsEmpty())
-            return nullptr; // a later press tries again
+        if (pData->m_bLocalMode)
+            return nullptr;
+        if (pData->GetOtp().IsEmpty())
+        {
+            // The pass did not come (or has not yet): ask for it, and show
+            // this page when it comes.
+            m_nOtpModule = nModule;
+            StartOtpRequest();
+            return nullptr;
+        }
         const ModuleDefInfo& def = g_modules[nModule];
         info.strUrl = def.pszPage ? pData->BuildCodeUrl(pData->BuildRequestUrl(def.pszPage)) : CString(g_strMoravelBase);
         info.nBrowserKey = def.nBrowserKey;

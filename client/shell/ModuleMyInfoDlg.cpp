@@ -9,6 +9,7 @@
 #include "common/ImageRect.h"
 #include "common/JsonReply.h"
 #include "common/Messages.h"
+#include "common/PhotoTmpPaths.h"
 #include "common/TextConvert.h"
 #include "resources/ShellRes.h"
 #include "ui/ImageDialog.h"
@@ -48,15 +49,6 @@ Json::Value SampleProfile()
 
 const int g_nDrawHeight = 380;
 const int g_nDrawMaxWidth = 900;
-
-CString BuildTimeText()
-{
-    SYSTEMTIME st;
-    ::GetLocalTime(&st);
-    CString str;
-    str.Format(L"%04d%02d%02d%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
-    return str;
-}
 } // namespace
 
 struct CModuleMyInfoDlg::ProfileJobInfo
@@ -151,10 +143,14 @@ void CModuleMyInfoDlg::LayoutControls()
 void CModuleMyInfoDlg::OnModuleActivate()
 {
     CCommonData* pData = GetCommonData();
+    // Nobody signed in (a cancelled login, an expired session): nothing to
+    // ask for, and the program's end then waits for no request.
+    if (!pData || (!pData->m_bLoggedIn && !pData->m_bLocalMode))
+        return;
     ProfileJobInfo* pJob = new ProfileJobInfo;
     pJob->hPage = m_hWnd;
     pJob->nRequest = ++m_nLastRequest;
-    pJob->bLocalMode = pData && pData->m_bLocalMode;
+    pJob->bLocalMode = pData->m_bLocalMode != 0;
     if (!CShellWorkers::Start(ProfileThreadProc, pJob)) // the program's end waits for it
         delete pJob;
 }
@@ -299,9 +295,7 @@ void CModuleMyInfoDlg::RefreshTexts()
 
 void CModuleMyInfoDlg::DownloadPictures()
 {
-    const CString strFolder = GetPhotoTmpDir(), strTime = BuildTimeText();
-    m_strPicturePath1.Format(L"%s%s01.jpg", strFolder.GetString(), strTime.GetString());
-    m_strPicturePath2.Format(L"%s%s02.jpg", strFolder.GetString(), strTime.GetString());
+    MakePhotoTmpPaths(m_strPicturePath1, m_strPicturePath2);
     CCommonData* pData = GetCommonData();
     ProfileInfo profile = pData ? pData->GetProfile() : ProfileInfo();
     m_downloader.Start(profile.certimg1, m_strPicturePath1, 1);

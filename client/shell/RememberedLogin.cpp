@@ -64,7 +64,8 @@ CString ReadRememberedPassword()
     if (!pData)
         return CString();
     CString strStored, strPlain;
-    pData->ReadConfig(L"general", L"Pwd", strStored);
+    // Read whole: the protected form is over 255 characters on newer Windows.
+    pData->ReadWholeConfig(L"general", L"Pwd", strStored);
     bool bOld = false;
     if (!UnprotectPassword(strStored, strPlain, &bOld))
         return CString();

@@ -111,18 +111,20 @@ UINT CSetPwdDlg::RequestSetPassword(LPVOID pParam)
     request["CommonStr"] = ToUtf8String(pJob->strPassword);
     CString strReply;
     int nResult = SendServiceRequest(g_strUrlProfileUserPass, request, HTTP_VERB_PUT, true, strReply);
-    CString* pRefusal = nullptr;
+    SetPasswordResultInfo* pResult = new SetPasswordResultInfo;
+    pResult->strPassword = pJob->strPassword;
     if (strReply == L"null")
         nResult = -99;
     else if (nResult == 401)
         nResult = g_nSessionExpiredResult; // the expiry goes to the main window below
     else if (nResult == 400)
     {
-        pRefusal = new CString(strReply);
+        pResult->bRefused = true;
+        pResult->strRefusal = strReply;
         nResult = -1;
     }
-    if (!::PostMessageW(pJob->hDlg, WM_SET_PASSWORD_RESULT, (WPARAM)nResult, (LPARAM)pRefusal))
-        delete pRefusal;
+    if (!::PostMessageW(pJob->hDlg, WM_SET_PASSWORD_RESULT, (WPARAM)nResult, (LPARAM)pResult))
+        delete pResult;
     // After the dialog's own close, so that the question comes once it has gone.
     if (nResult == g_nSessionExpiredResult)
         PostSessionExpired();
@@ -131,7 +133,7 @@ UINT CSetPwdDlg::RequestSetPassword(LPVOID pParam)
 
 LRESULT CSetPwdDlg::OnSetPasswordResult(WPARAM wParam, LPARAM lParam)
 {
-    std::unique_ptr<CString> pRefusal((CString*)lParam);
+    std::unique_ptr<SetPasswordResultInfo> pResult((SetPasswordResultInfo*)lParam);
     const int nResult = (int)wParam;
     m_btnConfirm.EnableWindow(TRUE);
     if (nResult == g_nSessionExpiredResult)
@@ -139,16 +141,15 @@ LRESULT CSetPwdDlg::OnSetPasswordResult(WPARAM wParam, LPARAM lParam)
         EndDialog(IDCANCEL); // the main window asks the user to log in again
         return 0;
     }
-    if (pRefusal)
-        ShowMessage(*pRefusal);
     CCommonData* pData = GetCommonData();
-    if (nResult == 0 && pData)
+    if (nResult == 0 && pData && pResult)
     {
         {
             CSingleLock lock(&pData->m_csShared);
             pData->m_session.IsLoginPass = 1;
         }
-        pData->m_strLoginPassword = m_strPassword;
+        // The sent password: the edit may have changed while the request ran.
+        pData->m_strLoginPassword = pResult->strPassword;
         pData->WriteLog(g_strLogSetOk);
         SaveRememberedLogin();
         EndDialog(IDOK);
@@ -156,7 +157,10 @@ LRESULT CSetPwdDlg::OnSetPasswordResult(WPARAM wParam, LPARAM lParam)
     }
     CString strText;
     strText.Format(g_strSetFailed, nResult);
-    if (nResult != 400)
+    // A refusal shows the service's own text, one box; the log has ours.
+    if (pResult && pResult->bRefused)
+        ShowMessage(pResult->strRefusal);
+    else
         ShowMessage(strText);
     if (pData)
         pData->WriteLog(strText);

@@ -3,12 +3,21 @@
 // remembered, IDCANCEL when closed or when the service answered 401.
 //
 // The request runs on a worker with a copy of the password; it posts
-// WM_SET_PASSWORD_RESULT (wParam the result code, lParam a new CString* with
-// the service's refusal text or null, owned by the dialog from then on).
+// WM_SET_PASSWORD_RESULT (wParam the result code, lParam a new
+// SetPasswordResultInfo, owned by the dialog from then on). The password kept
+// and remembered is the one that was sent, whatever the edit holds by then.
 #pragma once
 
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
+
+// What the set-password worker brings back.
+struct SetPasswordResultInfo
+{
+    CString strPassword; // the password the request sent
+    bool bRefused = false; // the service refused it (400): its text is shown instead of ours
+    CString strRefusal;
+};
 
 class CSetPwdDlg : public CBaseDialog
 {

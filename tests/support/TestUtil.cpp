@@ -1,4 +1,5 @@
 #include "TestUtil.h"
+#include "common/Clock.h"
 
 #include "common/CommonData.h"
 
@@ -215,4 +216,21 @@ void EndProgramDir(const CString& strDir)
 {
     SetExeDirOverride(CString());
     RemoveTestTree(strDir);
+}
+
+CHeldClock::CHeldClock()
+{
+    SYSTEMTIME st = {};
+    st.wYear = 2015;
+    st.wMonth = 10;
+    st.wDay = 19;
+    st.wHour = 8;
+    st.wMinute = 30;
+    st.wSecond = 5;
+    KvSetTestClock(&st);
+}
+
+CHeldClock::~CHeldClock()
+{
+    KvSetTestClock(nullptr);
 }

@@ -28,3 +28,16 @@ bool FileExists(const CString& strPath);
 CString TestEnv(const wchar_t* pszName);
 // UTF-8 bytes of a wide text, for building expected values.
 std::string U8(const wchar_t* psz);
+
+// Holds the program's clock (the seam of common/Clock.h) at one second of
+// 19 October 2015, 08:30:05, until it goes out of scope.
+class CHeldClock
+{
+public:
+    CHeldClock();
+    ~CHeldClock();
+    CHeldClock(const CHeldClock&) = delete;
+    CHeldClock& operator=(const CHeldClock&) = delete;
+    // The time as file stamps write it: "20151019083005".
+    static const wchar_t* Stamp() { return L"20151019083005"; }
+};

@@ -4,7 +4,8 @@
 # colour tables, transparency, every disposal method, interlacing, optimised
 # frames). Frame count, logical screen size and every frame's delay must agree
 # (identify shows a frame without a graphic control extension as delay 0,
-# kvdriver as -1), and no file may crash the driver.
+# kvdriver as -1), and no file may crash the driver. Each made file is also
+# checked without its trailer byte.
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
 kv_own_output "$@"
@@ -60,6 +61,11 @@ gifsicle --crop 4,3+12x8 "$m/gs-merged.gif" > "$m/gs-cropped.gif"
 gifsicle --colors 4 "$m/ffmpeg-palette.gif" > "$m/gs-4-colours.gif"
 gifsicle --comment "made here" "$m/gs-merged.gif" > "$m/gs-comment.gif"
 rm -f "$m"/f-*.gif
+# The same files ending right after their last image, without the trailer
+# (as some encoders write them): every frame is still there.
+for file in "$m"/*.gif; do
+    head -c -1 "$file" > "$m/no-trailer-${file##*/}"
+done
 
 # ---- compare with identify ----------------------------------------------------------
 check() {   # file
@@ -85,9 +91,10 @@ for file in "$m"/*.gif; do check "$file"; made=$((made + 1)); done
 while IFS= read -r file; do check "$file"; shipped=$((shipped + 1)); done < <(find /usr/share -name '*.gif' -type f | sort)
 [ "$shipped" -gt 0 ] || fail "no GIF found under /usr/share"
 
-# A file that is no GIF, or a GIF cut short, gives a non-zero exit and no line.
+# A file that is no GIF, or a GIF cut before its first frame ends, gives a
+# non-zero exit and no line.
 printf 'not a picture' > "$tmp/text.gif"
-head -c 100 "$m/im-delays.gif" > "$tmp/cut.gif"
+head -c 40 "$m/im-delays.gif" > "$tmp/cut.gif"
 for file in "$tmp/text.gif" "$tmp/cut.gif" "$tmp/missing.gif"; do
     out=$("$WINE" "$exe" gif "$(winpath "$file")" 2>/dev/null); rc=$?
     if [ "$rc" -eq 1 ] && [ -z "$out" ]; then passes=$((passes + 1)); else fail "$file: exit $rc, output '$out'"; fi

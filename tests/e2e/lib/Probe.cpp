@@ -41,7 +41,10 @@
 //   focus HWND [ID]          activates the window and gives the control the focus
 //   desktops -               the user's and the common desktop folder, one per line
 //   delete PATH              deletes a file (exit 0 also when it was not there)
+//   protect TEXT DESCRIPTION the UTF-8 bytes of TEXT protected for this Windows user
+//                            (CryptProtectData; the description is stored in the blob), in hex
 #include <windows.h>
+#include <wincrypt.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -457,6 +460,27 @@ int wmain(int argc, wchar_t** argv)
         ::SHGetSpecialFolderPathW(nullptr, szCommon, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE);
         Print(szUser);
         Print(szCommon);
+        return 0;
+    }
+    if (strCmd == L"protect" && argc >= 4)
+    {
+        const std::wstring strText = argv[2];
+        int n = ::WideCharToMultiByte(CP_UTF8, 0, strText.c_str(), (int)strText.size(), nullptr, 0, nullptr, nullptr);
+        std::string bytes(n, '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, strText.c_str(), (int)strText.size(), &bytes[0], n, nullptr, nullptr);
+        DATA_BLOB in = {(DWORD)bytes.size(), (BYTE*)&bytes[0]};
+        DATA_BLOB out = {};
+        if (!::CryptProtectData(&in, argv[3], nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+            return 1;
+        std::wstring strHex;
+        for (DWORD i = 0; i < out.cbData; ++i)
+        {
+            wchar_t sz[3];
+            swprintf(sz, 3, L"%02x", out.pbData[i]);
+            strHex += sz;
+        }
+        ::LocalFree(out.pbData);
+        Print(strHex);
         return 0;
     }
     if (strCmd == L"delete")

@@ -74,7 +74,7 @@ submit() { sleep 0.6; e2e_click "$form" 1081; }
 
 e2e_prog publish
 e2e_ini DevMode UpdataInterval 1
-e2e_ini DevMode MapTipsUrl "${KV_TEST_BASE}v3/assistant/inputtips"
+export KV_MAP_HOST_BASE="$KV_TEST_BASE" # the map service's input tips
 sign_in; check_rc "publish: signed in" $?
 for _ in $(seq 1 100); do
     hall=$(probe parent "$(probe find "$main" 1026 2>/dev/null)" 2>/dev/null) && break

@@ -127,6 +127,26 @@ check "old password: read back" "kv123456" "$(probe text "$login" 1013)"
 check_match "old password: rewritten protected" '^dpapi:' "$(e2e_ini_value general Pwd)"
 probe kill "$progwin"
 
+# ---- a protected password longer than 255 characters signs in by itself ----
+# Newer Windows releases protect with longer salts and signatures (over 300
+# characters); a long description, stored in the blob, gives one as long here.
+e2e_prog longpwd
+long="dpapi:$(probe protect kv123456 "Kestavon remembered password, as newer Windows releases protect it" |
+    node -e 'let s = ""; process.stdin.on("data", (d) => s += d).on("end", () =>
+        process.stdout.write(Buffer.from(s.trim(), "hex").toString("base64")));')"
+check "long password: the protected form is over 300 characters" "1" "$([ ${#long} -gt 300 ] && echo 1)"
+e2e_ini general PhoneNum 13800138000
+e2e_ini general IsLoginPass 1
+e2e_ini general Pwd "$long"
+e2e_ini general IsAutoLogin 1
+e2e_control reset
+e2e_start
+e2e_wait_request /auth/otp 30000; check_rc "long password: the start signs in by itself" $?
+check "long password: with the remembered password" "kv123456" "$(last_data /auth/session | node -e '
+    process.stdin.on("data", (d) => process.stdout.write(JSON.parse(d).verify));')"
+check_match "long password: remembered again, protected" '^dpapi:' "$(e2e_ini_value general Pwd)"
+probe kill "$progwin"
+
 # ---- a new account: the set-password dialog -----------------------------------
 e2e_prog setpwd
 e2e_control reset
@@ -149,6 +169,16 @@ done
 check "setpwd: nothing sent for refused input" "" "$(e2e_request_paths /profile/userpass)"
 e2e_type "$setpwd" 1013 abc123
 e2e_type "$setpwd" 1014 abc123
+# The service refuses once: its text, in one box, and the dialog stays.
+e2e_control fault '{"kind":"status","status":400,"path":"/profile/userpass","message":"密码过于简单"}'
+e2e_click "$setpwd" 1
+box=$(e2e_box 15000 '{"Message":"密码过于简单"}'); check_rc "setpwd: a refusal shows the service's text" $?
+e2e_answer "$box" 1
+probe gone 5000 "$box"
+sleep 1
+check "setpwd: and no second box" "0" "$(probe count "dir=$progwin" class=#32770 ids=65535)"
+check_match "setpwd: the failure is logged" "设置密码失败，错误码-1。" "$(e2e_log)"
+e2e_control reset
 e2e_click "$setpwd" 1
 probe gone 20000 "$setpwd"; check_rc "setpwd: closes after the password was set" $?
 check "setpwd: the request" '{"CommonStr":"abc123"}' "$(last_data /profile/userpass)"
@@ -157,6 +187,12 @@ check "setpwd: sent with PUT" "PUT" "$(e2e_requests /profile/userpass | node -e 
 check "setpwd: remembered mode" "1" "$(e2e_ini_value general IsLoginPass)"
 check_match "setpwd: remembered password, protected" '^dpapi:' "$(e2e_ini_value general Pwd)"
 check_match "setpwd: log" "设置密码成功" "$(e2e_log)"
+probe kill "$progwin"
+e2e_control reset
+e2e_start
+e2e_wait_request /auth/otp 30000; check_rc "setpwd: the next start signs in by itself" $?
+check "setpwd: with the password that was sent" "abc123" "$(last_data /auth/session | node -e '
+    process.stdin.on("data", (d) => process.stdout.write(JSON.parse(d).verify));')"
 probe kill "$progwin"
 
 # ---- cancel: closing the dialog ends the program, nothing left running -------

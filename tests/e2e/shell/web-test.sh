@@ -85,6 +85,24 @@ check "web: the program ends" "" "$(e2e_procs)"
 check "web: within the time limit" 1 "$(( $(date +%s) - t0 < 20 ))"
 check_match "web: and says so" '退出Vantrel' "$(e2e_log | tail -n 3)"
 
+# A one-time pass that did not come is asked for again by a press on a web
+# module, and the page opens when it comes.
+e2e_prog otp
+e2e_control reset
+e2e_control fault '{"kind":"status","status":500,"path":"/auth/otp"}'
+sign_in; check_rc "otp: signed in" $?
+e2e_wait_request /auth/hardwareinfo 30000
+check "otp: the first pass failed" "500" "$(last_field /auth/otp status)"
+e2e_click "$main" 1806
+e2e_wait_requests /auth/otp 2 15000; check_rc "otp: the press asks for the pass again" $?
+probe wait 20000 "dir=$progwin" caption=Kestavon_Win "contains=进行中的订单与历史订单。" >/dev/null
+check_rc "otp: and my orders shows its page when it comes" $?
+probe wait 5000 "dir=$progwin" caption=Kestavon_Win "contains=王建国，您好。" >/dev/null
+check_rc "otp: the service knew the new pass" $?
+check_match "otp: the page was asked for with the code" '^\{"code":"[^"]+"\}$' "$(last_field_json /MyOrder/Open query)"
+check "otp: asked twice in all" "2" "$(e2e_requests /auth/otp | grep -c .)"
+probe kill "$progwin" >/dev/null
+
 # A pop-up request (a link for a new window) opens no window of its own.
 e2e_prog popup
 e2e_control reset

@@ -1,8 +1,10 @@
 // The complaint dialog against the stand-in service.
 #include "HallTest.h"
 
+#include "DeleteWatch.h"
 #include "TestUtil.h"
 #include "client/orders/ComplaintDlg.h"
+#include "common/Messages.h"
 #include "resources/OrdersRes.h"
 
 #include <memory>
@@ -108,9 +110,34 @@ TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
             EXPECT_EQ(std::wstring(c.pszService), ShownBoxes()[0].strText);
         }
         EXPECT_TRUE(::IsWindowVisible(pDlg->m_hWnd));
+        EXPECT_TRUE(pDlg->m_btnComplain.IsWindowEnabled()) << "the user may try again";
         EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(pDlg->m_hWnd, IDC_COMPLAINT_REASON_3));
         m_pDlg->DestroyWindow();
     }
+}
+
+// One press, one complaint: "投诉" is held while its request runs.
+TEST_F(ComplaintTest, ASecondPressWhileTheComplaintRunsSendsNothing)
+{
+    CComplaintDlg* pDlg = Open(20005);
+    InjectHallFault("delay", "/sys/complaint", "ms", 3000);
+    PressWindow(pDlg->m_btnComplain.m_hWnd);
+    ASSERT_TRUE(PollUntil([&] { return RequestsTo("/sys/complaint").size() == 1; }));
+    EXPECT_FALSE(pDlg->m_btnComplain.IsWindowEnabled()) << "held while the complaint runs";
+    PressWindow(pDlg->m_btnComplain.m_hWnd);
+    ASSERT_TRUE(PumpUntil([&] { return BoxShown(L"投诉成功"); }, 8000));
+    PumpFor(300);
+    EXPECT_EQ(1u, RequestsTo("/sys/complaint").size());
+}
+
+// A result posted but not read when the dialog goes is freed with it.
+TEST_F(ComplaintTest, AResultStillQueuedWhenTheDialogGoesIsFreed)
+{
+    CComplaintDlg* pDlg = Open(20006);
+    CString* pText = new CString(L"今日投诉次数已满");
+    EXPECT_TRUE(FreedWhenWindowGoes(pDlg->m_hWnd, pDlg->m_hWnd,
+                                    {{WM_COMPLAINT_RESULT, (WPARAM)-1, (LPARAM)pText, pText}}));
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(ComplaintTest, ClosingBeforeTheAnswerIsSafe)

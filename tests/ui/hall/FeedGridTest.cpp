@@ -462,6 +462,25 @@ TEST_F(FeedGridTest, ARestartAsThePollingWorkerEndsDoesNotWaitForIt)
     ASSERT_TRUE(WaitCount(20));
 }
 
+// A search cleared while the polling worker waits for the request lock (a
+// cycle of another worker holds it): the worker makes no cycle with the
+// default filter the clearing left behind, and ends.
+TEST_F(FeedGridTest, AClearingWhileTheWorkerWaitsForTheLockEndsItWithoutACycle)
+{
+    FirstLoad();
+    int nSeq = 0;
+    {
+        CSingleLock lock(&m_pGrid->m_csRequest);
+        PumpFor(2500); // the worker's next pass (one a second) waits for the lock
+        m_pGrid->ClearAndStop();
+        nSeq = LastRequestSeq();
+    }
+    ASSERT_TRUE(PollUntil([&] { return !m_pGrid->IsPolling(); }, 8000));
+    PumpFor(500);
+    EXPECT_TRUE(RequestsTo("/order/search", nSeq).empty()) << "a cycle with the default filter";
+    EXPECT_EQ(0, m_pGrid->GetOrderCount());
+}
+
 TEST_F(FeedGridTest, ClearAndStopEndsThePollingAndResumeStartsItAgain)
 {
     FirstLoad();

@@ -123,6 +123,25 @@ bool PollUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)
     }
 }
 
+void PressWindow(HWND hWnd)
+{
+    // two presses on one spot within the double-click time make a double
+    // click, which an owner-drawn button does not take as a press
+    static ULONGLONG s_nLast = 0;
+    const ULONGLONG nGap = ::GetTickCount64() - s_nLast;
+    if (nGap < ::GetDoubleClickTime() + 100)
+        PumpFor((DWORD)(::GetDoubleClickTime() + 100 - nGap));
+    ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    PumpFor(20);
+    SendLeftClick();
+    // under Wine the input arrives a little after SendInput returns
+    PumpFor(300);
+    s_nLast = ::GetTickCount64();
+}
+
 CString UserSetting(const wchar_t* pszKey)
 {
     CString strValue;

@@ -45,6 +45,11 @@ void SetServiceOrderState(int nId, int nState);
 // may change outside the program (the service's records).
 bool PollUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 8000);
 
+// A real press of the mouse in the middle of the window, through the
+// system's input queue (a disabled button does not take it), out of the
+// double-click time of the press before.
+void PressWindow(HWND hWnd);
+
 // A fault of the service for the next request to a path; nValue goes into
 // the member pszKey when given ("status", "ms").
 bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKey = nullptr, int nValue = 0,

@@ -2,6 +2,8 @@
 // buttons, the five search tabs and their settings dialog.
 #include "HallTest.h"
 
+#include "DeleteWatch.h"
+#include "client/orders/FeedGridParts.h"
 #include "client/orders/HallLooks.h"
 #include "client/orders/InfoHallSearchDlg.h"
 #include "client/orders/ModuleInfoHallDlg.h"
@@ -11,7 +13,9 @@
 #include "resources/OrdersRes.h"
 #include "ui/SelectAreaDlg.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -82,6 +86,64 @@ TEST_F(InfoHallPageTest, BeforeLoginEveryButtonDoesNothing)
     EXPECT_EQ(nullptr, pPage->m_pAreaPicker);
     EXPECT_EQ(1, pPage->m_nCurrentTab);
     EXPECT_EQ(0, pPage->m_pSearchStrip->m_nSelectedTab);
+}
+
+// The area buttons show the main feed's filter without waiting for its
+// request lock, which a feed cycle holds for the length of its requests.
+TEST_F(InfoHallPageTest, ATabSwitchDoesNotWaitForAFeedRequest)
+{
+    CTestPage* pPage = OpenPage();
+    HANDLE hRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> bHeld{0}, bReleased{0};
+    std::thread cycle([&] {
+        CSingleLock lock(&pPage->m_pFeedGrid->m_csRequest); // as a cycle waiting for its reply
+        bHeld = 1;
+        bReleased = ::WaitForSingleObject(hRelease, 8000) == WAIT_OBJECT_0;
+    });
+    ASSERT_TRUE(PollUntil([&] { return bHeld == 1; }));
+    pPage->Click(IDC_HALL_TAB_OFFERS);
+    pPage->Click(IDC_HALL_TAB_FEED);
+    ::SetEvent(hRelease);
+    cycle.join();
+    ::CloseHandle(hRelease);
+    EXPECT_EQ(1, bReleased) << "the tab switch waited for the request";
+    EXPECT_EQ(1, pPage->m_nCurrentTab);
+    EXPECT_EQ(CString(L"北京"), Text(pPage->m_btnFromArea));
+}
+
+// The page ends while both feeds wait for a slow service: the join gives up,
+// and a feed whose worker is still in a request is not freed under it; the
+// late workers send and post nothing more, and end by themselves.
+TEST_F(InfoHallPageTest, FeedsWhoseWorkersOutwaitTheEndAreNotFreedUnderThem)
+{
+    CTestPage* pPage = OpenPage();
+    pPage->OnLoginReady();
+    ASSERT_TRUE(PumpUntil([&] { return pPage->m_pFeedGrid->GetOrderCount() == 20; }, 10000));
+    int nSeq = LastRequestSeq();
+    ASSERT_TRUE(InjectHallFault("delay", "/order/search", "ms", 4000));
+    ASSERT_TRUE(InjectHallFault("delay", "/specialoffer/pushmsg", "ms", 4000));
+    ASSERT_TRUE(PollUntil([&] {
+        return !RequestsTo("/order/search", nSeq).empty() &&
+               !RequestsTo("/specialoffer/pushmsg", nSeq).empty();
+    }));
+    CGridDataDlg* pFeed = pPage->m_pFeedGrid;
+    CGridDataSpecialOfferDlg* pOffers = pPage->m_pSpecialOfferGrid;
+    WatchDelete(pFeed);
+    WatchDelete(pOffers);
+    SetFeedJoinLimitForTest(300);
+    ClosePage();
+    SetFeedJoinLimitForTest(0);
+    ASSERT_FALSE(WasDeleted(pFeed)) << "freed under its worker";
+    ASSERT_FALSE(WasDeleted(pOffers)) << "freed under its worker";
+    CHostWindow::Clear();
+    nSeq = LastRequestSeq();
+    ASSERT_TRUE(PollUntil([&] { return !pFeed->IsPolling() && !pOffers->IsPolling(); }, 15000));
+    PumpFor(300);
+    EXPECT_EQ(nSeq, LastRequestSeq()) << "a request after the end";
+    EXPECT_TRUE(CHostWindow::Log().empty()) << "a post after the end";
+    // what the page left to its workers
+    delete pFeed;
+    delete pOffers;
 }
 
 TEST_F(InfoHallPageTest, AFirstLoginWithNothingSavedAsksForBeijingToTheWholeCountry)

@@ -2,6 +2,7 @@
 // the voice message, grabbing with success and each refusal, complaints.
 #include "HallTest.h"
 
+#include "DeleteWatch.h"
 #include "TestUtil.h"
 #include "client/orders/OrderBidsDlg.h"
 #include "common/CommonData.h"
@@ -267,6 +268,36 @@ TEST_F(OrderCardTest, ClosingWhileAGrabRunsIsSafeAndTheGrabStillReachesTheOpener
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
+// One press, one grab: the button is held while its request runs and is
+// given back after a refusal.
+TEST_F(OrderCardTest, ASecondPressWhileTheGrabRunsSendsNothing)
+{
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    PumpFor(300);
+    SetServiceOrderState(order.order_id, -1); // taken meanwhile: the grab is refused
+    InjectHallFault("delay", "/order/bids/bid", "ms", 3000);
+    PressWindow(pCard->m_btnGrab.m_hWnd);
+    ASSERT_TRUE(PollUntil([&] { return RequestsTo("/order/bids/bid").size() == 1; }));
+    EXPECT_FALSE(pCard->m_btnGrab.IsWindowEnabled()) << "held while the grab runs";
+    PressWindow(pCard->m_btnGrab.m_hWnd);
+    ASSERT_TRUE(PumpUntil([&] { return BoxShown(L"订单已被抢。"); }, 8000));
+    PumpFor(300);
+    EXPECT_EQ(1u, RequestsTo("/order/bids/bid").size());
+    EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled()) << "a refused grab may be tried again";
+}
+
+// A refusal's text posted to the card but not read when it goes is freed
+// with it.
+TEST_F(OrderCardTest, AResultStillQueuedWhenTheCardGoesIsFreed)
+{
+    CTestCard* pCard = Open(NewOrder(1));
+    CString* pText = new CString(L"该特惠信息已关闭");
+    EXPECT_TRUE(
+        FreedWhenWindowGoes(pCard->m_hWnd, pCard->m_hWnd, {{WM_OFFER_BID_REFUSED, (WPARAM)pText, 0, pText}}));
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
 TEST(OrderCardTextTest, PhoneNumbersAndGoods)
 {
     struct
@@ -343,3 +374,24 @@ TEST_F(OrderCardVoiceSoundTest, PlaysTheVoiceMessageAndCountsDown)
     ::DeleteFileW(strSink);
 }
 } // namespace
+
+// A card closed and the next opened within one second (the clock held
+// still): the second card's pictures are files of its own, which the first
+// card's end leaves alone.
+TEST_F(OrderCardTest, CardsOfOneSecondKeepPicturesOfTheirOwn)
+{
+    CHeldClock clock;
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    ASSERT_TRUE(PicturesShown());
+    const CString strFirst1 = pCard->m_strPicPath1, strFirst2 = pCard->m_strPicPath2;
+    const CString strStamp = GetPhotoTmpDir() + CHeldClock::Stamp();
+    EXPECT_EQ(strStamp, strFirst1.Left(strStamp.GetLength())) << "named by the clock seam's time";
+    Close();
+    pCard = Open(order);
+    ASSERT_TRUE(PicturesShown());
+    EXPECT_NE(strFirst1, pCard->m_strPicPath1);
+    EXPECT_NE(strFirst2, pCard->m_strPicPath2);
+    EXPECT_TRUE(FileExists(pCard->m_strPicPath1));
+    EXPECT_TRUE(FileExists(pCard->m_strPicPath2));
+}

@@ -7,6 +7,7 @@
 #include "TestUtil.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -87,15 +88,40 @@ TEST_F(Kit, GifParserCountsTheFramesOfTheSpinner)
     EXPECT_EQ(parser.GetHeight(), 20);
 }
 
-TEST_F(Kit, EveryTruncationOfAGifFailsWithoutReadingPastIt)
+// Where each frame of the spinner ends (after its image data).
+std::vector<int> FrameEnds(const std::string& gif)
+{
+    CGifParser parser((const BYTE*)gif.data(), (int)gif.size());
+    std::vector<int> ends;
+    if (!parser.ReadHeader())
+        return ends;
+    GifCutInfo cut;
+    while (parser.CutNextFrame(cut))
+        ends.push_back(cut.nStart + cut.nLength);
+    return ends;
+}
+
+int WholeFramesIn(const std::vector<int>& ends, size_t n)
+{
+    int nFrames = 0;
+    for (int nEnd : ends)
+        nFrames += (size_t)nEnd <= n ? 1 : 0;
+    return nFrames;
+}
+
+// A GIF cut anywhere counts the frames that lie whole before the cut (none
+// before the first one ends), and no walk reads past the bytes.
+TEST_F(Kit, EveryTruncationCountsItsWholeFramesWithoutReadingPastIt)
 {
     std::string gif = LoadingGif();
+    const std::vector<int> ends = FrameEnds(gif);
+    ASSERT_EQ(ends.size(), 12u);
     for (size_t n = 0; n < gif.size(); n++)
     {
         std::string prefix = gif.substr(0, n);
         CGuardedBytes data(prefix);
         CGifParser parser(data.Data(), (int)n);
-        ASSERT_EQ(parser.CountFrames(), 0) << "prefix of " << n << " bytes";
+        ASSERT_EQ(parser.CountFrames(), WholeFramesIn(ends, n)) << "prefix of " << n << " bytes";
         parser.m_nParsePos = parser.GetFirstBlockPos();
         GifCutInfo cut;
         while (parser.CutNextFrame(cut))
@@ -103,17 +129,69 @@ TEST_F(Kit, EveryTruncationOfAGifFailsWithoutReadingPastIt)
     }
 }
 
-TEST_F(Kit, EveryTruncationLeavesThePictureEmpty)
+// Cut before its first frame ends, a GIF leaves the control empty; cut later,
+// it shows the whole frames (one of them still, more animated).
+TEST_F(Kit, ATruncatedGifShowsItsWholeFrames)
 {
     PictureHost h;
     std::string gif = LoadingGif();
-    for (size_t n = 1; n < gif.size(); n++)
+    const std::vector<int> ends = FrameEnds(gif);
+    ASSERT_EQ(ends.size(), 12u);
+    std::vector<size_t> cuts = {1, 6, 13, (size_t)ends[0] - 1};
+    for (int nEnd : ends)
+        for (size_t n : {(size_t)nEnd, (size_t)nEnd + 1, (size_t)nEnd + 9})
+            if (n < gif.size())
+                cuts.push_back(n);
+    for (size_t n : cuts)
     {
-        ASSERT_EQ(h.LoadBytes(gif.substr(0, n)), 0) << "prefix of " << n << " bytes";
-        ASSERT_TRUE(h.Empty()) << "prefix of " << n << " bytes";
+        const int nWhole = WholeFramesIn(ends, n);
+        ASSERT_EQ(h.LoadBytes(gif.substr(0, n)), nWhole > 0 ? 1 : 0) << "prefix of " << n << " bytes";
+        if (nWhole == 0)
+            ASSERT_TRUE(h.Empty()) << "prefix of " << n << " bytes";
+        else if (nWhole == 1)
+            ASSERT_TRUE(h.pic.m_pStill != nullptr && h.pic.m_frames.IsEmpty()) << "prefix of " << n << " bytes";
+        else
+            ASSERT_EQ(h.pic.m_frames.GetCount(), nWhole) << "prefix of " << n << " bytes";
     }
     EXPECT_EQ(h.LoadBytes(gif), 1);
     EXPECT_EQ(h.pic.m_frames.GetCount(), 12);
+}
+
+// Some encoders (and Tk's own images) end the file right after the last
+// image: every frame is there, as other readers show it.
+TEST_F(Kit, AGifWithoutItsTrailerShowsEveryFrame)
+{
+    std::string gif = LoadingGif();
+    ASSERT_EQ(gif.back(), '\x3B');
+    std::string noTrailer = gif.substr(0, gif.size() - 1);
+    std::string byteAfterTheFrames = gif;
+    byteAfterTheFrames.back() = '\0';
+    CGifParser one((const BYTE*)gif.data(), (int)gif.size());
+    ASSERT_TRUE(one.ReadHeader());
+    GifCutInfo cut;
+    ASSERT_TRUE(one.CutNextFrame(cut));
+    std::string oneFrame = gif.substr(0, one.GetFirstBlockPos()) + gif.substr(cut.nStart, cut.nLength);
+    struct
+    {
+        const std::string* pBytes;
+        int nFrames;
+    } cases[] = {{&noTrailer, 12}, {&byteAfterTheFrames, 12}, {&oneFrame, 1}};
+    PictureHost h;
+    for (const auto& c : cases)
+    {
+        CGuardedBytes data(*c.pBytes);
+        CGifParser parser(data.Data(), (int)c.pBytes->size());
+        EXPECT_EQ(parser.CountFrames(), c.nFrames);
+        ASSERT_EQ(h.LoadBytes(*c.pBytes), 1) << c.nFrames;
+        if (c.nFrames == 1)
+        {
+            EXPECT_TRUE(h.pic.m_pStill != nullptr);
+            EXPECT_EQ(h.pic.Draw(), 1) << "the still picture renders";
+        }
+        else
+            EXPECT_EQ(h.pic.m_frames.GetCount(), c.nFrames);
+        EXPECT_EQ(h.pic.m_nPictureWidth, 20);
+    }
 }
 
 TEST_F(Kit, CorruptGifsFailCleanly)
@@ -124,14 +202,11 @@ TEST_F(Kit, CorruptGifsFailCleanly)
     const int nFirst = header.GetFirstBlockPos();
     std::string unknownBlock = gif;
     unknownBlock[nFirst] = '\x99';
-    std::string noTrailer = gif;
-    noTrailer[gif.size() - 1] = '\0';
     std::string controlThenTrailer =
         gif.substr(0, nFirst) + std::string("\x21\xF9\x04\x00\x08\x00\x00\x00\x3B", 9);
     std::string tableLargerThanFile = std::string("GIF89a\x14\x00\x14\x00\x87\x00\x00\x3B", 14);
     std::string hugeSubBlock = gif.substr(0, nFirst) + std::string("\x21\xFE\xFF\x41\x3B", 5);
-    const std::string* cases[] = {&unknownBlock, &noTrailer, &controlThenTrailer, &tableLargerThanFile,
-                                  &hugeSubBlock};
+    const std::string* cases[] = {&unknownBlock, &controlThenTrailer, &tableLargerThanFile, &hugeSubBlock};
     PictureHost h;
     for (const std::string* pCase : cases)
     {

@@ -43,6 +43,15 @@ void PumpFor(DWORD dwMs)
     PumpUntil([] { return false; }, dwMs);
 }
 
+void SendLeftClick()
+{
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
 CReceiver::CReceiver()
 {
     WNDCLASSW wc = {};

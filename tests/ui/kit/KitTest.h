@@ -20,6 +20,8 @@
 // predicate holds or the time is up.
 bool PumpUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 5000);
 void PumpFor(DWORD dwMs);
+// A left click where the cursor is, through the system's input queue; any thread.
+void SendLeftClick();
 
 // The window's pixels as shown (0x00RRGGBB per pixel).
 // ARGB of the skin to the 0x00RRGGBB a capture gives.

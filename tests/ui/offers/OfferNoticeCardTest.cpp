@@ -3,6 +3,7 @@
 // way on to the publish frame.
 #include "OffersTest.h"
 
+#include "client/orders/GridDataSpecialOfferDlg.h"
 #include "client/orders/OrderBidsDlg.h"
 #include "client/orders/SpecialOrderBidsDlg.h"
 #include "common/CommonData.h"
@@ -152,6 +153,78 @@ TEST_F(COffersTest, TheNoticeShowsTheOrderAndAnswersByItsButtons)
     EXPECT_EQ(notice.m_texts[3], CString(L"13912345678"));
     EXPECT_EQ(notice.m_texts[4], CString(L"李经理"));
     EXPECT_EQ(notice.m_texts[5], CString(L"180元/吨"));
+}
+
+namespace
+{
+// The special-offer grid whose notices answer by a script.
+class CScriptedNoticeGrid : public CGridDataSpecialOfferDlg
+{
+public:
+    std::vector<MSG> m_script;
+
+protected:
+    int RunOrderNotice(const OrderDetailInfo& order) override
+    {
+        CScriptedNotice notice;
+        notice.m_order = order;
+        notice.m_script = m_script;
+        return (int)notice.DoModal();
+    }
+};
+} // namespace
+
+// "接受" accepts, "拒绝" and the system close refuse; a notice that ends any
+// other way (the program quitting) answers nothing, and the order waits.
+TEST_F(COffersTest, APushedOrderIsAnsweredOnlyByItsButtonsOrTheSystemClose)
+{
+    struct
+    {
+        std::vector<MSG> script;
+        const char* pszAnswer; // the service's record of it, or null for none
+    } cases[] = {
+        {{Click(IDOK)}, "accepted"},
+        {{Click(IDCANCEL)}, "rejected"},
+        {{Message(WM_SYSCOMMAND, SC_CLOSE)}, "rejected"},
+        {{Message(WM_QUIT, 0)}, nullptr},
+    };
+    CScriptedNoticeGrid grid;
+    ASSERT_TRUE(grid.Create(IDD_GRID_DATA, Host()));
+    for (const auto& c : cases)
+    {
+        ShownBoxes().clear();
+        const int nSeq = LastRequestSeq();
+        const int nOrder =
+            Control(L"POST", CString(L"offers/push"), Json::Value(Json::objectValue))["order_id"].asInt();
+        ASSERT_GT(nOrder, 0);
+        OrderDetailInfo* pOrder = new OrderDetailInfo;
+        pOrder->order_id = nOrder;
+        grid.m_script = c.script;
+        grid.SendMessage(WM_SPECIAL_OFFER_PUSH, (WPARAM)pOrder, 0);
+        MSG msg;
+        const bool bQuit = ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        EXPECT_EQ(!c.pszAnswer, bQuit) << "the quit request is passed on";
+        Json::Value answer;
+        const Json::Value state = Control(L"GET", CString(L"offers/state"));
+        for (const Json::Value& p : state["pushed"])
+            if (p["order_id"] == nOrder)
+                answer = p["answer"];
+        const size_t nSent = RequestsTo("/order/truckorders/bids", nSeq).size() +
+                             RequestsTo("/order/truckorders/rejectorder", nSeq).size();
+        if (c.pszAnswer)
+        {
+            EXPECT_EQ(answer, c.pszAnswer);
+            EXPECT_EQ(nSent, 1u) << c.pszAnswer;
+            EXPECT_TRUE(BoxShown(L"操作成功!"));
+        }
+        else
+        {
+            EXPECT_TRUE(answer.isNull()) << "the order waits for the user: " << answer.toStyledString();
+            EXPECT_EQ(nSent, 0u) << "an answer to a notice the program quit";
+            EXPECT_TRUE(ShownBoxes().empty());
+        }
+    }
+    grid.DestroyWindow();
 }
 
 TEST_F(COffersTest, NoticeValueTextsOfOtherDaysAndUnknownAreas)

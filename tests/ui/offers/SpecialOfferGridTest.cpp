@@ -3,7 +3,9 @@
 // their answers, notices, and the service's faults.
 #include "OffersTest.h"
 
+#include "DeleteWatch.h"
 #include "client/orders/GridDataSpecialOfferDlg.h"
+#include "client/orders/HallLooks.h"
 #include "client/orders/KVGridCellEx.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -225,6 +227,38 @@ TEST_F(OfferGrid, APollBringsNewerOffersOnTopHighlightedForSevenSeconds)
     EXPECT_EQ(m_pGrid->m_grid.GetCell(4, 1)->GetBackColor(), RGB(0xff, 0xff, 0xff));
     EXPECT_EQ(CHostWindow::Count(WM_SHOW_LOADING, 1), 1) << "later polls are quiet";
     ASSERT_TRUE(PollUntil([&] { return m_pGrid->m_nHighlightRows == 0; }, 9000));
+}
+
+// The whole country alone, as an empty saved destination is restored, is no
+// destination filter: the integer 0, as with no destination at all.
+TEST_F(OfferGrid, TheWholeCountryAloneAsksWithTheIntegerZero)
+{
+    Open(0, false);
+    CList<AreaInfo> to;
+    to.AddTail(WholeCountryArea());
+    m_pGrid->SetFilter(BEIJING, FALSE, 3, to);
+    m_pGrid->StartFeed(TRUE);
+    ASSERT_TRUE(WaitForOffers(1));
+    const std::vector<Json::Value> asked = FeedRequests();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(asked[0]["data"]["to_no"].isInt()) << asked[0]["data"]["to_no"].toStyledString();
+    EXPECT_EQ(asked[0]["data"]["to_no"], 0);
+}
+
+// Pushed orders and notices posted but not read when the tab goes are freed
+// with it.
+TEST_F(OfferGrid, ResultsStillQueuedWhenTheWindowGoesAreFreed)
+{
+    Open(0, false);
+    OrderDetailInfo* pOrder = new OrderDetailInfo;
+    pOrder->order_id = 800124;
+    CString* pTitle = new CString(L"您的特惠信息已下架");
+    const HWND hGrid = m_pGrid->m_hWnd;
+    EXPECT_TRUE(FreedWhenWindowGoes(
+        hGrid, hGrid,
+        {{WM_SPECIAL_OFFER_PUSH, (WPARAM)pOrder, 0, pOrder}, {WM_OFFER_NOTICE, (WPARAM)pTitle, 0, pTitle}}));
+    EXPECT_TRUE(m_pGrid->m_notices.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(OfferGrid, RowsFollowTheListAndAFullGridLoadsOlderOffersAtTheBottom)

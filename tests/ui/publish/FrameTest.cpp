@@ -1,7 +1,9 @@
 // The publish frame: its kinds, its forms, opening with a special offer, closing.
 #include "PublishUiTest.h"
 
+#include "DeleteWatch.h"
 #include "common/CommonData.h"
+#include "common/Messages.h"
 #include "resources/OrdersRes.h"
 #include "client/orders/OrderBidsDlg.h"
 #include "ui/SoftKeyboardDlg.h"
@@ -34,6 +36,21 @@ TEST_F(Publish, FrameOpensOnTheTruckOrder)
     // the chosen kind carries the blue bar at its bottom
     EXPECT_EQ(cap.At(rcFirst.CenterPoint().x, rcFirst.bottom - 4 + 0), 0x2aa7d4u);
     EXPECT_EQ(cap.At(rcSecond.CenterPoint().x, rcSecond.bottom - 4), 0xefefefu);
+}
+
+// A match result and a truck list posted to a form but not read when the
+// frame closes are freed with the form.
+TEST_F(Publish, ResultsStillQueuedWhenAFormGoesAreFreed)
+{
+    OpenFrame();
+    CReleaseOrderSettingDlg* f = Form(0);
+    TruckMatchResultInfo* pMatch = new TruckMatchResultInfo;
+    TruckListResultInfo* pList = new TruckListResultInfo;
+    EXPECT_TRUE(
+        FreedWhenWindowGoes(f->m_hWnd, m_pFrame->m_hWnd,
+                            {{WM_MATCH_RESULT, (WPARAM)f->m_nMatchSequence, (LPARAM)pMatch, pMatch},
+                             {WM_TRUCK_LIST_READY, (WPARAM)f->m_nListSequence, (LPARAM)pList, pList}}));
+    CloseFrame();
 }
 
 TEST_F(Publish, SwitchingKindsKeepsWhatWasTyped)

@@ -68,7 +68,7 @@ public:
         pData->LoadAreaFile();
         ASSERT_TRUE(CFakePlatform::Available());
         pData->m_strApiBase = CFakePlatform::Base();
-        pData->WriteConfig(L"DevMode", L"MapTipsUrl", CFakePlatform::Base() + L"v3/assistant/inputtips");
+        ::SetEnvironmentVariableW(L"KV_MAP_HOST_BASE", CFakePlatform::Base());
         ASSERT_TRUE(CFakePlatform::LoginDemoUser(g_session));
         pData->SetSession(g_session);
         KvSetMessageBoxHook(BoxHook);
@@ -76,6 +76,7 @@ public:
     void TearDown() override
     {
         KvSetMessageBoxHook(nullptr);
+        ::SetEnvironmentVariableW(L"KV_MAP_HOST_BASE", nullptr);
         EndProgramDir(g_strTestDir);
     }
 };
@@ -114,15 +115,6 @@ INPUT KeyInput(WORD vk, WORD scan, DWORD dwFlags)
 CString PublishTestDir()
 {
     return g_strTestDir;
-}
-
-void SendLeftClick()
-{
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
 }
 
 // ---- the host window -------------------------------------------------------------------------------

@@ -137,5 +137,3 @@ WND* FindShown()
 
 // The program folder of the window tests.
 CString PublishTestDir();
-// A left click where the cursor is, through the system's input queue; any thread.
-void SendLeftClick();

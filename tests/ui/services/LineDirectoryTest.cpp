@@ -579,3 +579,47 @@ TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
     dlg.DoModal();
     EXPECT_TRUE(bViewerShown);
 }
+
+// Two line details opened within one second (the clock held still): each
+// downloads into files of its own.
+TEST_F(ServicesUi, LineDetailsOfOneSecondKeepPicturesOfTheirOwn)
+{
+    CHeldClock clock;
+    Control(L"POST", L"lines", Lines(13));
+    Page page(*m_pHost);
+    page.Size(3, 2);
+    ASSERT_TRUE(page.WaitSearches(1));
+    CLTLLineCardDlg* pCard = page.p->m_lineList.GetHead().pCard;
+    ASSERT_TRUE(pCard);
+    std::vector<CString> paths;
+    for (int i = 0; i < 2; ++i)
+    {
+        Json::Value firm;
+        firm["kind"] = "malformed";
+        firm["path"] = "/social/firms";
+        Json::Value profile;
+        profile["id"] = pCard->m_line.id;
+        profile["certimg1"] = U8(CFakePlatform::Base() + L"cert/20001_1.png");
+        profile["certimg2"] = U8(CFakePlatform::Base() + L"cert/20001_2.png");
+        Json::StreamWriterBuilder w;
+        firm["body"] = Json::writeString(w, profile);
+        CFakePlatform::InjectFault(firm);
+        CString strPath;
+        CWhileModal act([&] {
+            HWND hDlg = FindShownWindow(L"详细信息");
+            if (!hDlg)
+                return;
+            CLTLLineInfoDlg* pDlg = (CLTLLineInfoDlg*)CWnd::FromHandlePermanent(hDlg);
+            if (!pDlg->m_pPicture1 || !pDlg->m_pPicture2)
+                return;
+            strPath = pDlg->m_strPath1;
+            ::PostMessageW(hDlg, WM_CLOSE, 0, 0);
+        });
+        ::PostMessageW(pCard->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 60));
+        ASSERT_TRUE(PumpUntil([&] { return !strPath.IsEmpty() && !FindShownWindow(L"详细信息"); }, 20000));
+        paths.push_back(strPath);
+    }
+    const CString strStamp = GetPhotoTmpDir() + CHeldClock::Stamp();
+    EXPECT_EQ(U8(paths[0].Left(strStamp.GetLength())), U8(strStamp)) << "named by the clock seam's time";
+    EXPECT_NE(U8(paths[0]), U8(paths[1]));
+}

@@ -328,6 +328,45 @@ TEST_F(ServicesUi, FormIsPaintedWithItsHeaderAndSections)
     EXPECT_FALSE(::IsWindowVisible(form.Item(IDC_INSSET_MARK1))) << "no required-field marks";
 }
 
+// Every shown control of the form is seen whole: none covers another (the
+// "险种：" caption once covered the right half of the "说明" button, which
+// showed "说" only), and the button shows its colour to its right edge.
+TEST_F(ServicesUi, FormControlsDoNotCoverEachOther)
+{
+    Form form(*m_pHost);
+    struct Shown
+    {
+        int nId;
+        CRect rc;
+    };
+    std::vector<Shown> shown;
+    for (HWND h = ::GetWindow(form.p->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if (!::IsWindowVisible(h))
+            continue;
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(nullptr, form.p->m_hWnd, (LPPOINT)&rc, 2);
+        shown.push_back({::GetDlgCtrlID(h), rc});
+    }
+    ASSERT_GT(shown.size(), 20u);
+    for (size_t i = 0; i < shown.size(); i++)
+        for (size_t j = i + 1; j < shown.size(); j++)
+        {
+            CRect rcBoth;
+            EXPECT_FALSE(rcBoth.IntersectRect(&shown[i].rc, &shown[j].rc))
+                << "controls " << shown[i].nId << " and " << shown[j].nId << " overlap";
+        }
+    CRect rcHelp;
+    ::GetWindowRect(form.Item(IDC_INSSET_CARGO_HELP), &rcHelp);
+    ::MapWindowPoints(nullptr, form.p->m_hWnd, (LPPOINT)&rcHelp, 2);
+    CCapture shot(form.p->m_hWnd);
+    int nOtherColour = 0;
+    for (int y = rcHelp.top + 1; y < rcHelp.bottom - 1; y++)
+        nOtherColour += shot.At(rcHelp.right - 2, y) != 0x2aa7d4u;
+    EXPECT_EQ(nOtherColour, 0) << "rows of the help button's right edge in another colour";
+}
+
 TEST_F(ServicesUi, RefusedQuoteAndExpiredSessionShowNothing)
 {
     Form form(*m_pHost);

@@ -5,6 +5,7 @@
 #include "TestUtil.h"
 
 #include "client/shell/ModuleMyInfoDlg.h"
+#include "client/shell/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "resources/ShellRes.h"
 
@@ -111,6 +112,29 @@ TEST_F(MyInfo, ShowsTheProfileTheScopeAndThePictures)
     EXPECT_FALSE(::GetFileAttributesW(strPicture2) != INVALID_FILE_ATTRIBUTES);
 }
 
+// Two pages in one second (the clock held still): each keeps files of its
+// own, and the first one's end leaves the second one's pictures alone.
+TEST_F(MyInfo, PagesOfOneSecondKeepPicturesOfTheirOwn)
+{
+    CHeldClock clock;
+    Open();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return PicturesShown(); }, 15000));
+    std::unique_ptr<CModuleMyInfoDlg> pFirst = std::move(m_pPage);
+    const CString strFirst1 = pFirst->m_strPicturePath1, strFirst2 = pFirst->m_strPicturePath2;
+    const CString strStamp = GetPhotoTmpDir() + CHeldClock::Stamp();
+    EXPECT_EQ(strFirst1.Left(strStamp.GetLength()), strStamp) << "named by the clock seam's time";
+    Open();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return PicturesShown(); }, 15000));
+    const CString strSecond1 = m_pPage->m_strPicturePath1, strSecond2 = m_pPage->m_strPicturePath2;
+    EXPECT_NE(strFirst1, strSecond1);
+    EXPECT_NE(strFirst2, strSecond2);
+    pFirst->DestroyWindow();
+    pFirst.reset();
+    EXPECT_EQ(::GetFileAttributesW(strFirst1), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesW(strSecond1), INVALID_FILE_ATTRIBUTES) << "the second page's picture stays";
+    EXPECT_NE(::GetFileAttributesW(strSecond2), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(MyInfo, AMissingPictureShowsThePlaceholderOnADisabledButton)
 {
     ASSERT_TRUE(FakeControl(L"profile", "{\"certimg1\":\"\"}"));
@@ -187,6 +211,45 @@ TEST_F(MyInfo, FailuresKeepThePageAndTellTheirCode)
     ASSERT_TRUE(PumpMessagesUntil([&] { return m_main.Count(WM_SESSION_EXPIRED) == 1; }, 15000));
     PumpMessagesFor(200);
     EXPECT_TRUE(CMessageBoxes::Shown().empty());
+}
+
+// After a cancelled login the page is still made (hidden) and the program
+// ends: without a session it asks the service for nothing, and the end waits
+// for no worker. The local mode asks as it always did.
+TEST_F(MyInfo, NobodySignedInSendsNoAccountRequest)
+{
+    CCommonData* pData = GetCommonData();
+    struct CSignedOut
+    {
+        CCommonData* p;
+        ~CSignedOut()
+        {
+            p->m_bLoggedIn = 1;
+            p->m_bLocalMode = 0;
+        }
+    } signedOut{pData};
+    ASSERT_TRUE(CShellWorkers::Join(30000)) << "a worker of an earlier test still runs";
+    pData->m_bLoggedIn = 0;
+    Open();
+    for (int i = 0; i < 3; ++i)
+        m_pPage->OnModuleActivate();
+    EXPECT_EQ(CShellWorkers::GetRunningCount(), 0) << "no worker was started";
+    PumpMessagesFor(500);
+    EXPECT_TRUE(RecordedRequests(L"/profile").empty());
+    EXPECT_TRUE(CMessageBoxes::Shown().empty());
+    EXPECT_EQ(Text(IDC_MYINFO_ORG), L"");
+
+    pData->m_bLocalMode = 1;
+    m_pPage->OnModuleActivate();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return RecordedRequests(L"/profile").size() == 1; }, 15000))
+        << "the local mode asks as before";
+    EXPECT_TRUE(CShellWorkers::Join(30000));
+
+    pData->m_bLocalMode = 0;
+    pData->m_bLoggedIn = 1;
+    m_pPage->OnModuleActivate();
+    EXPECT_TRUE(WaitForText(IDC_MYINFO_VCOIN, L"128")) << "signed in, the page asks again";
+    EXPECT_EQ(RecordedRequests(L"/profile").size(), 2u);
 }
 
 TEST_F(MyInfo, VersionLabelLayoutAndLogOut)

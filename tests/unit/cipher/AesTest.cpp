@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -48,6 +49,31 @@ std::string CipherOfRawBlocks(std::string plain)
     return Base64Encode(plain);
 }
 
+// The ways this processor can encipher: the tables always, the AES
+// instructions where it has them.
+std::vector<bool> Engines()
+{
+    std::vector<bool> engines{false};
+    if (CAesBlockCipher::HasAesInstructions())
+        engines.push_back(true);
+    return engines;
+}
+
+struct CRandomBytes
+{
+    uint32_t m_nState;
+    std::string Next(size_t n)
+    {
+        std::string s(n, '\0');
+        for (char& ch : s)
+        {
+            m_nState = m_nState * 1103515245u + 12345u;
+            ch = (char)(m_nState >> 16);
+        }
+        return s;
+    }
+};
+
 bool HasTestKey()
 {
     return strcmp(KV_AES_KEY, "kestavon-testkey") == 0;
@@ -73,42 +99,91 @@ TEST(AesBlockCipher, KnownAnswersBothWays)
          "3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf"
          "43b1cd7f598ece23881b00e3ed0306887b0c785e27e8ad3f8223207104725dd4"},
     };
-    for (const auto& c : cases)
-    {
-        std::string key = FromHex(c.pszKey), plain = FromHex(c.pszPlain);
-        CAesBlockCipher cipher;
-        cipher.InitKey(Bytes(key), g_byZeroIv);
-        std::string out(plain.size(), '\0');
-        ASSERT_EQ(AES_OK, cipher.EncryptBlocks(Bytes(plain), Bytes(out), plain.size()));
-        EXPECT_EQ(c.pszCipher, ToHex(out));
-        std::string back(out.size(), '\0');
-        ASSERT_EQ(AES_OK, cipher.DecryptBlocks(Bytes(out), Bytes(back), out.size()));
-        EXPECT_EQ(c.pszPlain, ToHex(back));
+    for (bool bInstructions : Engines())
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(bInstructions ? "AES instructions" : "tables");
+            std::string key = FromHex(c.pszKey), plain = FromHex(c.pszPlain);
+            CAesBlockCipher cipher;
+            cipher.UseAesInstructions(bInstructions);
+            cipher.InitKey(Bytes(key), g_byZeroIv);
+            ASSERT_EQ(bInstructions, cipher.UsesAesInstructions());
+            std::string out(plain.size(), '\0');
+            ASSERT_EQ(AES_OK, cipher.EncryptBlocks(Bytes(plain), Bytes(out), plain.size()));
+            EXPECT_EQ(c.pszCipher, ToHex(out));
+            std::string back(out.size(), '\0');
+            ASSERT_EQ(AES_OK, cipher.DecryptBlocks(Bytes(out), Bytes(back), out.size()));
+            EXPECT_EQ(c.pszPlain, ToHex(back));
 
-        // In place, as the text wrappers use it.
-        std::string inPlace = plain;
-        ASSERT_EQ(AES_OK, cipher.EncryptBlocks(Bytes(inPlace), Bytes(inPlace), inPlace.size()));
-        EXPECT_EQ(c.pszCipher, ToHex(inPlace));
-        ASSERT_EQ(AES_OK, cipher.DecryptBlocks(Bytes(inPlace), Bytes(inPlace), inPlace.size()));
-        EXPECT_EQ(c.pszPlain, ToHex(inPlace));
-    }
+            // In place, as the text wrappers use it.
+            std::string inPlace = plain;
+            ASSERT_EQ(AES_OK, cipher.EncryptBlocks(Bytes(inPlace), Bytes(inPlace), inPlace.size()));
+            EXPECT_EQ(c.pszCipher, ToHex(inPlace));
+            ASSERT_EQ(AES_OK, cipher.DecryptBlocks(Bytes(inPlace), Bytes(inPlace), inPlace.size()));
+            EXPECT_EQ(c.pszPlain, ToHex(inPlace));
+        }
 }
 
 TEST(AesBlockCipher, SingleBlockRoutinesAgree)
 {
     std::string key = FromHex("000102030405060708090a0b0c0d0e0f");
     std::string plain = FromHex("00112233445566778899aabbccddeeff");
-    CAesBlockCipher cipher;
-    cipher.InitKey(Bytes(key), g_byZeroIv);
-    unsigned char a[16], b[16], c[16];
-    ASSERT_EQ(AES_OK, cipher.EncryptBlock(Bytes(plain), a));
-    ASSERT_EQ(AES_OK, cipher.EncryptBlock128(Bytes(plain), b));
-    EXPECT_EQ("69c4e0d86a7b0430d8cdb78070b4c55a", ToHex(std::string((char*)a, 16)));
-    EXPECT_EQ(0, memcmp(a, b, 16));
-    ASSERT_EQ(AES_OK, cipher.DecryptBlock(a, b));
-    ASSERT_EQ(AES_OK, cipher.DecryptBlock128(a, c));
-    EXPECT_EQ(plain, std::string((char*)b, 16));
-    EXPECT_EQ(plain, std::string((char*)c, 16));
+    for (bool bInstructions : Engines())
+    {
+        SCOPED_TRACE(bInstructions ? "AES instructions" : "tables");
+        CAesBlockCipher cipher;
+        cipher.UseAesInstructions(bInstructions);
+        cipher.InitKey(Bytes(key), g_byZeroIv);
+        unsigned char a[16], b[16], c[16];
+        ASSERT_EQ(AES_OK, cipher.EncryptBlock(Bytes(plain), a));
+        ASSERT_EQ(AES_OK, cipher.EncryptBlock128(Bytes(plain), b));
+        EXPECT_EQ("69c4e0d86a7b0430d8cdb78070b4c55a", ToHex(std::string((char*)a, 16)));
+        EXPECT_EQ(0, memcmp(a, b, 16));
+        ASSERT_EQ(AES_OK, cipher.DecryptBlock(a, b));
+        ASSERT_EQ(AES_OK, cipher.DecryptBlock128(a, c));
+        EXPECT_EQ(plain, std::string((char*)b, 16));
+        EXPECT_EQ(plain, std::string((char*)c, 16));
+    }
+}
+
+TEST(AesBlockCipher, InstructionsAgreeWithTablesOnRandomBlocks)
+{
+    if (!CAesBlockCipher::HasAesInstructions())
+        GTEST_SKIP() << "this processor has no AES instructions";
+    CRandomBytes random{20240611};
+    // Runs shorter and longer than the blocks in flight, and their rests.
+    for (size_t nBlocks : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 257u})
+    {
+        for (int nKey = 0; nKey < 3; ++nKey)
+        {
+            std::string key = random.Next(16), plain = random.Next(16 * nBlocks);
+            CAesBlockCipher tables, instructions;
+            tables.UseAesInstructions(false);
+            tables.InitKey(Bytes(key), g_byZeroIv);
+            instructions.InitKey(Bytes(key), g_byZeroIv);
+            ASSERT_TRUE(instructions.UsesAesInstructions());
+
+            std::string a(plain.size(), '\0'), b = plain;
+            ASSERT_EQ(AES_OK, tables.EncryptBlocks(Bytes(plain), Bytes(a), plain.size()));
+            ASSERT_EQ(AES_OK, instructions.EncryptBlocks(Bytes(b), Bytes(b), b.size())); // in place
+            ASSERT_EQ(ToHex(a), ToHex(b)) << nBlocks;
+            ASSERT_NE(plain, a);
+
+            // Each one deciphers what the other enciphered.
+            std::string c(a.size(), '\0'), d = a;
+            ASSERT_EQ(AES_OK, instructions.DecryptBlocks(Bytes(a), Bytes(c), a.size()));
+            ASSERT_EQ(AES_OK, tables.DecryptBlocks(Bytes(d), Bytes(d), d.size()));
+            ASSERT_EQ(ToHex(plain), ToHex(c)) << nBlocks;
+            ASSERT_EQ(ToHex(plain), ToHex(d)) << nBlocks;
+
+            unsigned char one[16], other[16];
+            ASSERT_EQ(AES_OK, tables.EncryptBlock128(Bytes(plain), one));
+            ASSERT_EQ(AES_OK, instructions.EncryptBlock128(Bytes(plain), other));
+            ASSERT_EQ(0, memcmp(one, other, 16));
+            ASSERT_EQ(AES_OK, instructions.DecryptBlock128(one, other));
+            ASSERT_EQ(0, memcmp(plain.data(), other, 16));
+        }
+    }
 }
 
 TEST(AesBlockCipher, RefusesWithoutKey)
@@ -185,6 +260,53 @@ TEST(AesString, LengthsAndRoundTrips)
     EXPECT_EQ(24u, empty.size());
     EXPECT_EQ("==", empty.substr(22));
     EXPECT_EQ(44u, AesEncryptString("0123456789abcdef").size());
+}
+
+TEST(AesString, LongTextsAreTheCipherOfTheWholePaddedText)
+{
+    // Long texts are enciphered and encoded in pieces: the result must be the
+    // Base64 of the whole padded text enciphered at once, NULs included.
+    CRandomBytes random{77};
+    const struct
+    {
+        size_t nLength;
+        size_t nNulAt; // npos: no NUL
+    } cases[] = {
+        {3071, std::string::npos},
+        {3072, std::string::npos},
+        {3073, std::string::npos},
+        {3087, std::string::npos},
+        {3088, std::string::npos},
+        {6143, std::string::npos},
+        {6144, std::string::npos},
+        {65536, std::string::npos},
+        {70001, std::string::npos},
+        {6144, 3071},
+        {6144, 3072},
+        {6200, 6150},
+        {9000, 10},
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = random.Next(c.nLength);
+        for (char& ch : text)
+            ch = ch ? ch : 'x';
+        if (c.nNulAt != std::string::npos)
+        {
+            text[c.nNulAt] = '\0';
+            text[c.nNulAt - 1] = '\x80'; // not a padding count: the part before the NUL comes back whole
+        }
+        size_t nText = text.find('\0') == std::string::npos ? text.size() : text.find('\0');
+        size_t nTotal = text.size() / 16 * 16 + 16;
+        std::string padded = text.substr(0, nText) + std::string(text.size() - nText, '\0') +
+                             std::string(nTotal - text.size(), (char)(nTotal - text.size()));
+        CAesBlockCipher cipher;
+        cipher.InitKey();
+        ASSERT_EQ(AES_OK, cipher.EncryptBlocks(Bytes(padded), Bytes(padded), padded.size()));
+        std::string cipherText = AesEncryptString(text);
+        ASSERT_EQ(Base64Encode(padded), cipherText) << c.nLength << " " << c.nNulAt;
+        ASSERT_EQ(text.substr(0, nText), AesDecryptString(cipherText)) << c.nLength;
+    }
 }
 
 TEST(AesString, EmptyTextIsOneBlockOfPadding)

@@ -95,6 +95,8 @@ TEST_F(FileMd5Test, DigestsAtBlockAndChunkBoundaries)
         {0, L"d41d8cd98f00b204e9800998ecf8427e"},      {55, L"bb09419b848287c91a532eb1efc8628f"},
         {56, L"8b3b8f957492230196b773f3dc29e52a"},     {63, L"0ffbbcff213794129c9133ec2c051894"},
         {64, L"9b7de4df9a621b460e55a1bd91d5d128"},     {65, L"df6bf98a0af8fd63ee9bc0e35a6928af"},
+        {65535, L"3603815e39efeef58940a8600552f4b3"},  {65536, L"07ba990ebda712e3fa2ccc475c75f183"},
+        {65600, L"c4a4da335bacf55064733a15408b71c1"},  {131072, L"69ba13e4d1aba1e4793807ff129cd85e"},
         {262143, L"f0c6f4a35a4eb532f8230c8e83b1340f"}, {262144, L"c658206c26540711a724cdb5b3e7f900"},
         {262200, L"d2ed355ba7d5ac41fe89ac460ee3f587"}, {g_nBigSize, g_szBigDigest},
     };

@@ -131,3 +131,59 @@ TEST_F(CHttpTest, DownloadFailures)
     EXPECT_EQ(HttpDownloadFile(strUrl, m_strDir + L"late.tmp", nullptr, nullptr), -1);
     ExpectOneFailureLine(before, strUrl);
 }
+
+// Pictures and voice messages: a body larger than the cap, announced or not,
+// stops the download; so does a body still trickling in at the deadline.
+TEST_F(CHttpTest, LimitedDownloadKeepsToItsCapAndTheBodyDeadline)
+{
+    const std::string expected = Installer();
+    ASSERT_GT(expected.size(), 2048u);
+    const int nSize = (int)expected.size();
+    struct LimitCaseInfo
+    {
+        const char* pszName;
+        const char* pszFault; // null: none
+        int nMaxBytes;
+        int nResult;
+        bool bFileMade;
+    };
+    const LimitCaseInfo cases[] = {
+        {"fits", nullptr, nSize, 0, true},
+        {"chunked, fits", "chunked", nSize, 0, true},
+        {"announced larger than the cap", nullptr, nSize - 1, 7, false},
+        {"chunked, larger than the cap", "chunked", 1000, 7, true},
+    };
+    for (const LimitCaseInfo& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(CFakePlatform::Reset());
+        if (c.pszFault)
+        {
+            Json::Value fault;
+            fault["kind"] = c.pszFault;
+            ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+        }
+        const CString strPath = m_strDir + L"limited.tmp";
+        ::DeleteFileW(strPath);
+        EXPECT_EQ(HttpDownloadFileLimited(Url(g_strInstallerPath), strPath, c.nMaxBytes), c.nResult);
+        EXPECT_EQ(FileExists(strPath), c.bFileMade);
+        const std::string got = ReadFileBytes(strPath);
+        if (c.nResult == 0)
+            EXPECT_EQ(got, expected);
+        else
+            EXPECT_LE(got.size(), (size_t)c.nMaxBytes) << "nothing past the cap is written";
+    }
+
+    // A byte every 100 ms, well inside the (lowered) time-out of 300 ms: only
+    // the body's deadline of four time-outs ends it.
+    ASSERT_TRUE(CFakePlatform::Reset());
+    SetHttpTimeoutForTest(300);
+    Json::Value fault;
+    fault["kind"] = "trickle";
+    fault["ms"] = 100;
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    std::vector<CString> before = LogLines();
+    const CString strUrl = Url(L"pc/upgrade/Kestavon.exe?key=TRICKLE-SECRET");
+    EXPECT_EQ(HttpDownloadFileLimited(strUrl, m_strDir + L"trickled.tmp", nSize), -1);
+    ExpectOneFailureLine(before, strUrl);
+}

@@ -6,6 +6,7 @@
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/HttpRequest.h"
+#include "common/TestSeams.h"
 #include "common/TextConvert.h"
 #include "support/FakePlatform.h"
 #include "support/TestUtil.h"
@@ -24,10 +25,11 @@ protected:
         DeleteCommonData(false);
         m_strDir = MakeTestDir(L"publish-service");
         SetExeDirOverride(m_strDir);
-        GetCommonData()->WriteConfig(L"DevMode", L"MapTipsUrl", CFakePlatform::Base() + L"v3/assistant/inputtips");
+        ::SetEnvironmentVariableW(L"KV_MAP_HOST_BASE", CFakePlatform::Base());
     }
     void TearDown() override
     {
+        ::SetEnvironmentVariableW(L"KV_MAP_HOST_BASE", nullptr);
         DeleteCommonData(false);
         SetExeDirOverride(CString());
     }
@@ -42,7 +44,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CPublishServiceTest, TipsComeFromTheConfiguredEndpointWithTheBuildsKey)
+TEST_F(CPublishServiceTest, TipsComeFromTheMapStandInWithTheBuildsKey)
 {
     EXPECT_EQ(GetMapInputTipsUrl(), CFakePlatform::Base() + L"v3/assistant/inputtips");
     CString strReply;
@@ -57,6 +59,33 @@ TEST_F(CPublishServiceTest, TipsComeFromTheConfiguredEndpointWithTheBuildsKey)
     EXPECT_EQ(requests[0]["query"]["city"].asString(), u8"杭州");
     EXPECT_EQ(requests[0]["query"]["keywords"].asString(), u8"物流");
     EXPECT_EQ(requests[0]["headers"].get("authorization", "").asString(), "") << "no session header";
+}
+
+// The built-in key goes to the built-in host only: an address in the
+// settings file moves nothing; only the test seam moves the host.
+TEST_F(CPublishServiceTest, TheSettingsFileCannotSendTheMapKeyElsewhere)
+{
+    GetCommonData()->WriteConfig(L"DevMode", L"MapTipsUrl",
+                                 L"http://elsewhere.example/v3/assistant/inputtips");
+    EXPECT_EQ(GetMapInputTipsUrl(), CFakePlatform::Base() + L"v3/assistant/inputtips");
+    ::SetEnvironmentVariableW(L"KV_MAP_HOST_BASE", nullptr);
+    EXPECT_EQ(GetMapInputTipsUrl(), CString(g_strMapInputTipsUrl));
+    struct
+    {
+        const wchar_t* pszSeam;
+        const wchar_t* pszUrl;
+        CString strAsked;
+    } cases[] = {
+        {L"http://127.0.0.1:9/base", g_strMapInputTipsUrl, L"http://127.0.0.1:9/base/v3/assistant/inputtips"},
+        {L"https://127.0.0.1:9/", g_strMapInputTipsUrl, g_strMapInputTipsUrl}, // http only
+        {L"http://127.0.0.1:9/", L"http://other.example/v3/assistant/inputtips",
+         L"http://other.example/v3/assistant/inputtips"}, // another host stays
+    };
+    for (const auto& c : cases)
+    {
+        ::SetEnvironmentVariableW(L"KV_MAP_HOST_BASE", c.pszSeam);
+        EXPECT_EQ(MapMapHostUrl(c.pszUrl), c.strAsked) << c.pszSeam;
+    }
 }
 
 TEST_F(CPublishServiceTest, ASlowMapServiceIsGivenUpSoon)

@@ -1,9 +1,12 @@
 #include "client/shell/RememberedLogin.h"
+#include "common/Base64.h"
 #include "common/CommonData.h"
 #include "common/RequestCodec.h"
+#include "common/TextConvert.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <wincrypt.h>
 
 namespace
 {
@@ -41,6 +44,23 @@ TEST_F(RememberedLoginTest, ThePasswordIsNeverStoredInTheClearOrUnderTheBuiltInK
     EXPECT_EQ(CString(L"13800138000"), strValue);
     GetCommonData()->ReadConfig(L"general", L"IsAutoLogin", strValue);
     EXPECT_EQ(CString(L"1"), strValue);
+}
+
+// Newer Windows releases protect with longer salts and signatures: their
+// form of the password is over 300 characters. A long description (stored in
+// the blob) makes one of that length here.
+TEST_F(RememberedLoginTest, AProtectedPasswordLongerThan255CharactersIsReadWhole)
+{
+    std::string plain = "kv123456";
+    DATA_BLOB in = {(DWORD)plain.size(), (BYTE*)&plain[0]};
+    DATA_BLOB out = {};
+    ASSERT_TRUE(::CryptProtectData(&in, L"Kestavon remembered password, as newer Windows releases protect it", nullptr,
+                                   nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
+    const CString strStored = CString(L"dpapi:") + CString(FromUtf8String(Base64Encode(out.pbData, out.cbData)));
+    ::LocalFree(out.pbData);
+    ASSERT_GT(strStored.GetLength(), 300);
+    GetCommonData()->WriteConfig(L"general", L"Pwd", strStored);
+    EXPECT_EQ(CString(L"kv123456"), ReadRememberedPassword());
 }
 
 TEST_F(RememberedLoginTest, AnEmptyPasswordRemembersNothing)

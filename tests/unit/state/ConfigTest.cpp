@@ -68,6 +68,26 @@ TEST_F(ConfigTest, LongValueIsCutTo255Characters)
     EXPECT_EQ(strValue, strLong.Left(255));
 }
 
+TEST_F(ConfigTest, AWholeReadTakesValuesOfAnyLength)
+{
+    // Around each size the buffer passes while it grows, and far beyond it.
+    for (int nLength : {1, 254, 255, 256, 300, 510, 511, 512, 1023, 5000})
+    {
+        CString strLong;
+        for (int i = 0; i < nLength; ++i)
+            strLong += (wchar_t)(L'a' + i % 26);
+        Data()->WriteConfig(L"general", L"Pwd", strLong);
+        CString strValue = L"old";
+        EXPECT_TRUE(Data()->ReadWholeConfig(L"general", L"Pwd", strValue)) << nLength;
+        EXPECT_EQ(strValue, strLong) << nLength;
+    }
+    Data()->WriteConfig(L"general", L"Pwd", L"");
+    CString strValue = L"old";
+    EXPECT_FALSE(Data()->ReadWholeConfig(L"general", L"Pwd", strValue));
+    EXPECT_TRUE(strValue.IsEmpty());
+    EXPECT_FALSE(Data()->ReadWholeConfig(L"general", L"NoSuchKey", strValue));
+}
+
 TEST_F(ConfigTest, NamesMatchWithoutCaseAndSurroundingBlanks)
 {
     WriteConfigFile("[General]\r\nPhoneNum=13800000000\r\n  loginId  =42\r\n[1001]\r\nOrderPhone=021-1\r\n");

@@ -2,6 +2,7 @@
 #include "UpgradeFixture.h"
 #include "common/AsyncDownloader.h"
 #include "common/Constants.h"
+#include "common/HttpRequest.h"
 #include "common/Messages.h"
 
 namespace
@@ -259,3 +260,44 @@ TEST_F(CDownloaderTest, LateFileIsRemovedWhenTheOwnerAskedForIt)
     EXPECT_EQ(::GetFileAttributesW(m_strProgDir + L"late.bin.tmp"), INVALID_FILE_ATTRIBUTES);
 }
 } // namespace
+
+// A card's first picture trickles in (a byte every 100 ms, inside the lowered
+// time-out) or is far larger than any picture: it fails in its time, and the
+// second picture, queued behind it on the same downloader, still comes.
+TEST_F(CDownloaderTest, ATricklingOrHugeFileDoesNotHoldTheNextOneBack)
+{
+    struct CTimeoutGuard
+    {
+        CTimeoutGuard() { SetHttpTimeoutForTest(300); }
+        ~CTimeoutGuard() { SetHttpTimeoutForTest(0); }
+    } timeout;
+    Serve(L"trickle.png", std::string(20000, 't'));
+    Serve(L"huge.png", std::string(11 * 1024 * 1024, 'h'));
+    Serve(L"second.png", "the second picture");
+    struct
+    {
+        const wchar_t* pszFirst;
+        const char* pszFault;
+    } rows[] = {
+        {L"trickle.png", R"({"kind":"trickle","ms":100,"path":"/pc/upgrade/Kestavon/trickle.png"})"},
+        {L"huge.png", nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(U8(row.pszFirst));
+        if (row.pszFault)
+            ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson(row.pszFault)));
+        CDoneWindow wnd;
+        CAsyncDownloader downloader;
+        downloader.m_hNotifyWnd = wnd.m_hWnd;
+        downloader.Start(Url(row.pszFirst), m_strProgDir + L"PhotoTmp\\first01.jpg", 1);
+        downloader.Start(Url(L"second.png"), m_strProgDir + L"PhotoTmp\\first02.jpg", 2);
+        ASSERT_TRUE(wnd.WaitFor(2));
+        for (const DoneInfo& d : wnd.m_done)
+            EXPECT_EQ(d.nExists, d.nTag == 2 ? 1 : 0) << d.nTag;
+        EXPECT_FALSE(LocalExists(L"PhotoTmp\\first01.jpg"));
+        EXPECT_FALSE(LocalExists(L"PhotoTmp\\first01.jpg.tmp"));
+        EXPECT_EQ(LocalBytes(L"PhotoTmp\\first02.jpg"), "the second picture");
+        ASSERT_TRUE(WaitForThreads());
+    }
+}

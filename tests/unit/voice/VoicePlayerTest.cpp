@@ -224,15 +224,36 @@ TEST_F(VoiceSoundTest, DestroyingWhilePlayingStopsAtOnce)
     EXPECT_LT(::GetTickCount() - dwStart, 3000u);
 }
 
-// A file the reader refuses plays nothing, and the player ends by itself.
-TEST_F(VoiceSoundTest, FileThatIsNotAmrPlaysNothing)
+HANDLE WINAPI CreateNoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
 {
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// Nothing to decode plays nothing, and the player ends by itself: a file the
+// reader refuses, a missing one, a decode thread that cannot be started.
+TEST_F(VoiceSoundTest, NothingDecodedPlaysNothingAndThePlaybackEnds)
+{
+    struct
+    {
+        CString strPath;
+        bool bDecodeThread;
+        const char* what;
+    } cases[] = {
+        {WriteVoiceTemp(L"bad.amr", "not a voice message"), true, "not AMR"},
+        {VoiceFile(L"Z:\\no\\such.amr"), true, "missing"},
+        {VoiceFile(L"frames-100.amr"), false, "no decode thread"},
+    };
     CVoicePlayer player;
-    ASSERT_EQ(VOICE_PLAY_OK, player.Play(WriteVoiceTemp(L"bad.amr", "not a voice message")));
-    ASSERT_TRUE(WaitFor([&] { return player.IsPlaybackOver(); }, 5000));
-    EXPECT_EQ(0u, player.GetPlayedBytes());
-    player.Stop();
-    ASSERT_EQ(VOICE_PLAY_OK, player.Play(VoiceFile(L"Z:\\no\\such.amr")));
-    ASSERT_TRUE(WaitFor([&] { return player.IsPlaybackOver(); }, 5000));
+    for (const auto& c : cases)
+    {
+        player.m_pfnCreateDecodeThread = c.bDecodeThread ? ::CreateThread : CreateNoThread;
+        ASSERT_EQ(VOICE_PLAY_OK, player.Play(c.strPath)) << c.what;
+        ASSERT_TRUE(WaitFor([&] { return player.IsPlaybackOver(); }, 5000)) << c.what << ": still polling";
+        EXPECT_EQ(0u, player.GetPlayedBytes()) << c.what;
+        EXPECT_EQ(0, player.GetChunksWritten()) << c.what;
+        player.Stop();
+        EXPECT_TRUE(player.IsIdle()) << c.what;
+    }
 }
 } // namespace
