@@ -15,8 +15,9 @@ int CKVGridCtrl::GetScrollPosition(int nBar)
 }
 
 // Drawing a bar is among the dearest things a window does under Wine (every
-// part of a themed bar is a picture): a bar is set, and so redrawn, only
-// when what it shows changes.
+// part of a themed bar is a picture): the range and page a layout computes
+// are set, and the bar so redrawn, only when they change. A position set on
+// request is always set (its owners rely on the bar being set again).
 static void SetScrollInfoIfChanged(HWND hWnd, int nBar, const SCROLLINFO& si)
 {
     SCROLLINFO now = {};
@@ -37,7 +38,7 @@ void CKVGridCtrl::SetScrollPosition(int nBar, int nPos)
         si.cbSize = sizeof(si);
         si.fMask = SIF_POS;
         si.nPos = nPos;
-        SetScrollInfoIfChanged(m_hWnd, nBar, si);
+        ::SetScrollInfo(m_hWnd, nBar, &si, TRUE);
     }
     m_idTopLeft.row = -1;
 }
