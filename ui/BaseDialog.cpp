@@ -124,45 +124,70 @@ void CBaseDialog::LayoutTitleButtons()
         m_pBtnMaximize->ShowWindow(m_bMaximized ? SW_HIDE : SW_SHOW);
 }
 
-BOOL CBaseDialog::OnEraseBkgnd(CDC* pDC)
+static void FillSolid(HDC hDC, const RECT& rc, KVARGB clr)
+{
+    if (rc.left >= rc.right || rc.top >= rc.bottom)
+        return;
+    HBRUSH hBrush = ::CreateSolidBrush(RGB((clr >> 16) & 0xff, (clr >> 8) & 0xff, clr & 0xff));
+    if (!hBrush)
+        return;
+    ::FillRect(hDC, &rc, hBrush);
+    ::DeleteObject(hBrush);
+}
+
+// Solid fills through GDI: the same pixels as a GDI+ picture of the window's
+// size composed and copied at every erase (a page fills most of the screen).
+void CBaseDialog::FillFrame(HDC hDC)
 {
     CRect rcClient;
     GetClientRect(&rcClient);
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    const int W = rcWindow.Width(), H = rcWindow.Height();
+    const CRect inner(kFrameWidth, kTitleHeight, rcClient.Width() - kFrameWidth, rcClient.Height() - kFrameWidth);
+    FillSolid(hDC, CRect(0, 0, W, kTitleHeight), m_clrTitleBar);
+    FillSolid(hDC, CRect(0, kTitleHeight, inner.left, H), m_clrFrame);
+    FillSolid(hDC, CRect(inner.right, kTitleHeight, W, H), m_clrFrame);
+    FillSolid(hDC, CRect(inner.left, inner.bottom, inner.right, H), m_clrFrame);
+    FillSolid(hDC, inner, 0xffffffff);
+}
+
+// The title over the bar, through a GDI+ picture of the strip (smooth text).
+void CBaseDialog::DrawTitleStrip(HDC hDC, int nWidth)
+{
+    if (m_strTitle.IsEmpty() || nWidth <= 0)
+        return;
+    HGDIOBJ hOld = ::SelectObject(hDC, m_fontTitle.m_hObject);
+    Gdiplus::Font font(hDC);
+    ::SelectObject(hDC, hOld);
+    Gdiplus::Bitmap bar(nWidth, kTitleHeight, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&bar);
+        Gdiplus::SolidBrush titleBrush(m_clrTitleBar), textBrush(m_clrTitleText);
+        g.FillRectangle(&titleBrush, 0, 0, nWidth, kTitleHeight);
+        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        g.DrawString(m_strTitle.GetString(), -1, &font, Gdiplus::PointF(9, 6), &textBrush);
+    }
+    Gdiplus::Graphics target(hDC);
+    target.DrawImage(&bar, 0, 0, nWidth, kTitleHeight);
+}
+
+BOOL CBaseDialog::OnEraseBkgnd(CDC* pDC)
+{
+    HDC hDC = pDC->GetSafeHdc();
     if (!m_bShowTitleBar)
     {
-        Gdiplus::Graphics g(pDC->GetSafeHdc());
-        Gdiplus::SolidBrush white(0xffffffff);
-        g.FillRectangle(&white, 0, 0, rcClient.Width(), rcClient.Height());
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        FillSolid(hDC, rcClient, 0xffffffff);
         return TRUE;
     }
     CRect rcWindow;
     GetWindowRect(&rcWindow);
-    const int W = rcWindow.Width(), H = rcWindow.Height();
-    if (W <= 0 || H <= 0)
+    if (rcWindow.Width() <= 0 || rcWindow.Height() <= 0)
         return TRUE;
-    Gdiplus::Bitmap bitmap(W, H, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        Gdiplus::Rect inner(kFrameWidth, kTitleHeight, rcClient.Width() - 2 * kFrameWidth,
-                            rcClient.Height() - kTitleHeight - kFrameWidth);
-        Gdiplus::Region frame(Gdiplus::Rect(0, 0, W, H));
-        frame.Exclude(inner);
-        Gdiplus::SolidBrush frameBrush(m_clrFrame), titleBrush(m_clrTitleBar), white(0xffffffff);
-        g.FillRegion(&frameBrush, &frame);
-        g.FillRectangle(&titleBrush, 0, 0, W, kTitleHeight);
-        g.FillRectangle(&white, inner);
-        if (!m_strTitle.IsEmpty())
-        {
-            HGDIOBJ hOld = ::SelectObject(pDC->GetSafeHdc(), m_fontTitle.m_hObject);
-            Gdiplus::Font font(pDC->GetSafeHdc());
-            ::SelectObject(pDC->GetSafeHdc(), hOld);
-            Gdiplus::SolidBrush textBrush(m_clrTitleText);
-            g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-            g.DrawString(m_strTitle.GetString(), -1, &font, Gdiplus::PointF(9, 6), &textBrush);
-        }
-    }
-    Gdiplus::Graphics target(pDC->GetSafeHdc());
-    target.DrawImage(&bitmap, 0, 0, W, H);
+    FillFrame(hDC);
+    DrawTitleStrip(hDC, rcWindow.Width());
     return TRUE;
 }
 

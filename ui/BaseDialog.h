@@ -82,6 +82,10 @@ protected:
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     DECLARE_MESSAGE_MAP()
 
+    // The frame, the title bar and the white inner area (plain fills), and the
+    // title text over the bar; OnEraseBkgnd draws both.
+    void FillFrame(HDC hDC);
+    void DrawTitleStrip(HDC hDC, int nWidth);
     // Back to m_rcRestore; an empty one (never maximised) keeps the window where it is.
     void RestoreWindowRect();
     CKVButton* CreateTitleButton(const wchar_t* pszText, const CString& strNormal, const CString& strHover,

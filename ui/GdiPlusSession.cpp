@@ -1,5 +1,6 @@
 #include "ui/GdiPlusSession.h"
 
+#include "ui/KVPictureCache.h"
 #include "ui/KitGdiPlus.h"
 
 CGdiPlusSession::CGdiPlusSession()
@@ -11,6 +12,8 @@ CGdiPlusSession::CGdiPlusSession()
 
 CGdiPlusSession::~CGdiPlusSession()
 {
-    if (m_token)
-        Gdiplus::GdiplusShutdown(m_token);
+    if (!m_token)
+        return;
+    CKVPictureCache::Clear(); // its pictures are GDI+ objects
+    Gdiplus::GdiplusShutdown(m_token);
 }

@@ -1,5 +1,7 @@
 #include "ui/KVButton.h"
 
+#include "ui/KVPictureCache.h"
+
 #include <memory>
 
 IMPLEMENT_DYNAMIC(CKVButton, CButton)
@@ -125,6 +127,11 @@ void CKVButton::OnMouseLeave()
 void CKVButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
     m_bFocused = (lpDIS->itemState & ODS_FOCUS) ? 1 : 0;
+    // Without a focus look a change of focus alone changes nothing on the
+    // button (the login dialog takes the focus from a page button as it is
+    // made, which drew the button again for nothing).
+    if (lpDIS->itemAction == ODA_FOCUS && (m_bImageMode || !m_bShowFocus))
+        return;
     CRect rc(lpDIS->rcItem);
     if (m_bImageMode)
         DrawPicture(lpDIS->hDC, rc, lpDIS->itemState);
@@ -139,13 +146,13 @@ void CKVButton::DrawPicture(HDC hDC, const CRect&, UINT nState)
                                                      : m_strNormalImage;
     if (strPath.IsEmpty())
         return;
-    Gdiplus::Image image(strPath.GetString());
-    if (image.GetLastStatus() != Gdiplus::Ok || image.GetWidth() == 0)
+    std::shared_ptr<Gdiplus::Image> pImage = CKVPictureCache::Get(strPath);
+    if (!pImage)
         return;
     CRect rcClient;
     GetClientRect(&rcClient);
     Gdiplus::Graphics graphics(hDC);
-    graphics.DrawImage(&image, Gdiplus::Rect(0, 0, rcClient.Width(), rcClient.Height()));
+    graphics.DrawImage(pImage.get(), Gdiplus::Rect(0, 0, rcClient.Width(), rcClient.Height()));
 }
 
 float KvMeasureTextWidth(Gdiplus::Graphics& graphics, const CString& strText, const Gdiplus::Font& font)
@@ -236,9 +243,8 @@ void CKVButton::DrawColoured(HDC hDC, const CRect& rcItem, UINT nState)
                 if (M > nWidth - nHeight)
                     M = nWidth - nHeight;
                 int J = (nWidth - M - nHeight) / 2;
-                Gdiplus::Image gear(KvImagePath(L"image\\BtnGear.png").GetString());
-                if (gear.GetLastStatus() == Gdiplus::Ok)
-                    g.DrawImage(&gear, Gdiplus::Rect(J + 3, nTop + 3, nHeight - 6, nHeight - 6));
+                if (std::shared_ptr<Gdiplus::Image> pGear = CKVPictureCache::Get(KvImagePath(L"image\\BtnGear.png")))
+                    g.DrawImage(pGear.get(), Gdiplus::Rect(J + 3, nTop + 3, nHeight - 6, nHeight - 6));
                 Gdiplus::SolidBrush brush(m_clrTextHover);
                 g.DrawString(
                     m_strText.GetString(), -1, &font,
@@ -265,9 +271,8 @@ void CKVButton::DrawColoured(HDC hDC, const CRect& rcItem, UINT nState)
                         int tw = (int)KvMeasureTextWidth(g, m_strText, font);
                         nIconLeft = tw < nRightText + 1 ? tw + 2 : nRightText - nHeight + 4;
                     }
-                    Gdiplus::Image del(KvImagePath(L"image\\btn_del.png").GetString());
-                    if (del.GetLastStatus() == Gdiplus::Ok)
-                        g.DrawImage(&del, Gdiplus::Rect(nIconLeft, nTop + 4, nHeight - 8, nHeight - 8));
+                    if (std::shared_ptr<Gdiplus::Image> pDel = CKVPictureCache::Get(KvImagePath(L"image\\btn_del.png")))
+                        g.DrawImage(pDel.get(), Gdiplus::Rect(nIconLeft, nTop + 4, nHeight - 8, nHeight - 8));
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "ui/KVButtonModule.h"
 
 #include "common/CommonData.h"
+#include "ui/KVPictureCache.h"
 
 IMPLEMENT_DYNAMIC(CKVButtonModule, CButton)
 
@@ -128,9 +129,8 @@ void CKVButtonModule::DrawUserPanel(Gdiplus::Graphics& g, HDC hDC, int W, int H)
     g.FillRectangle(&white, 0, H - 11, W, 11);
     if (!m_strIcon.IsEmpty())
     {
-        Gdiplus::Image icon(m_strIcon.GetString());
-        if (icon.GetLastStatus() == Gdiplus::Ok)
-            g.DrawImage(&icon, 0, 3, (INT)icon.GetWidth(), (INT)icon.GetHeight());
+        if (std::shared_ptr<Gdiplus::Image> pIcon = CKVPictureCache::Get(m_strIcon))
+            g.DrawImage(pIcon.get(), 0, 3, (INT)pIcon->GetWidth(), (INT)pIcon->GetHeight());
     }
     CCommonData* pData = GetCommonData();
     CString strFirst = L"请登录", strName, strStatus = L"未登录";
@@ -174,9 +174,8 @@ void CKVButtonModule::DrawTab(Gdiplus::Graphics& g, HDC hDC, int W, int H)
     const int nShift = m_nState == 1 ? 5 : 0;
     if (!m_strIcon.IsEmpty())
     {
-        Gdiplus::Image icon(m_strIcon.GetString());
-        if (icon.GetLastStatus() == Gdiplus::Ok)
-            g.DrawImage(&icon, (W - 16) / 2, 20 + nShift, (INT)icon.GetWidth(), (INT)icon.GetHeight());
+        if (std::shared_ptr<Gdiplus::Image> pIcon = CKVPictureCache::Get(m_strIcon))
+            g.DrawImage(pIcon.get(), (W - 16) / 2, 20 + nShift, (INT)pIcon->GetWidth(), (INT)pIcon->GetHeight());
     }
     if (!m_strLabel.IsEmpty())
     {

@@ -2,6 +2,7 @@
 
 #include "common/CommonData.h"
 #include "resources/KitRes.h"
+#include "ui/KVPictureCache.h"
 
 IMPLEMENT_DYNAMIC(CTitleBarDlg, CBaseDialog)
 
@@ -60,9 +61,8 @@ void CTitleBarDlg::OnPaint()
     CRect rc;
     GetClientRect(&rc);
     Gdiplus::Graphics g(dc.GetSafeHdc());
-    Gdiplus::Image horn((GetExeDir() + L"image\\horn.png").GetString());
-    if (horn.GetLastStatus() == Gdiplus::Ok)
-        g.DrawImage(&horn, 30, 5, (INT)horn.GetWidth(), (INT)horn.GetHeight());
+    if (std::shared_ptr<Gdiplus::Image> pHorn = CKVPictureCache::Get(GetExeDir() + L"image\\horn.png"))
+        g.DrawImage(pHorn.get(), 30, 5, (INT)pHorn->GetWidth(), (INT)pHorn->GetHeight());
     Gdiplus::Pen pen(Gdiplus::Color(0xffd3d3d3), 1);
     g.DrawRectangle(&pen, 18, 1, rc.Width() - 37, rc.Height() - 5);
 }

@@ -9,6 +9,7 @@
 #include "common/ExceptionLog.h"
 #include "common/ProcessUtil.h"
 #include "common/TestSeams.h"
+#include "ui/KVPictureCache.h"
 #include "KitRes.h"
 
 #include <winsock2.h>
@@ -111,7 +112,10 @@ BOOL CKestavonApp::InitInstance()
 int CKestavonApp::ExitInstance()
 {
     if (m_gdiplusToken)
+    {
+        CKVPictureCache::Clear(); // its pictures are GDI+ objects
         Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    }
     m_gdiplusToken = 0;
     CloseAllBrowsers();
     CefShutdown();

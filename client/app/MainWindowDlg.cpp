@@ -15,6 +15,8 @@
 #include "KitRes.h"
 #include "ShellRes.h"
 
+#include <vector>
+
 namespace
 {
 const int g_nStartWidth = 1024;
@@ -109,7 +111,7 @@ BOOL CMainWindowDlg::OnInitDialog()
     CreateModuleBar();
     LayoutModules();
     if (pData->m_nStartMode != 2)
-        ShowWindow(SW_SHOW);
+        ShowWithChildrenLater();
 
     if (!pData->m_bLocalMode)
     {
@@ -135,6 +137,30 @@ BOOL CMainWindowDlg::OnInitDialog()
     if (pData->m_bLocalMode)
         CreateCustomPopup();
     return TRUE;
+}
+
+// ShowWindow erases and frames every visible child at once (the page's grids
+// draw their scroll bars, each dialog its background). The children are held
+// back from drawing for the show and invalidated after it, so they paint in
+// the next message loop, the login dialog's, instead of before that dialog
+// comes up.
+void CMainWindowDlg::ShowWithChildrenLater()
+{
+    std::vector<HWND> children;
+    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+    {
+        if (::GetWindowLongW(hChild, GWL_STYLE) & WS_VISIBLE)
+        {
+            children.push_back(hChild);
+            ::SendMessageW(hChild, WM_SETREDRAW, FALSE, 0);
+        }
+    }
+    ShowWindow(SW_SHOW);
+    for (HWND hChild : children)
+    {
+        ::SendMessageW(hChild, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(hChild, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 void CMainWindowDlg::ApplyStartMode()
@@ -223,49 +249,16 @@ void CMainWindowDlg::OnPaint()
     }
     Gdiplus::Graphics target(dc.GetSafeHdc());
     target.DrawImage(&band, 3, 30, W, g_nBandHeight);
+    // The title with the paint rather than the erase: the erase comes inside
+    // ShowWindow, the paint in the next message loop.
+    DrawTitleStrip(dc.GetSafeHdc(), rc.right);
 }
 
-static COLORREF ToColorRef(KVARGB clr)
-{
-    return RGB((clr >> 16) & 0xff, (clr >> 8) & 0xff, clr & 0xff);
-}
-
-// The skinned frame, title bar and white inner area as the base dialog draws
-// them, with plain fills: the window fills the screen, and composing all of it
-// in one off-screen picture made every first show and restore slow.
+// The frame, title bar and white inner area as the base dialog draws them; the
+// title text comes with OnPaint.
 BOOL CMainWindowDlg::OnEraseBkgnd(CDC* pDC)
 {
-    CRect rc;
-    GetClientRect(&rc);
-    HDC hDC = pDC->GetSafeHdc();
-    auto fill = [hDC](const RECT& r, KVARGB clr) {
-        HBRUSH hBrush = ::CreateSolidBrush(ToColorRef(clr));
-        ::FillRect(hDC, &r, hBrush);
-        ::DeleteObject(hBrush);
-    };
-    const int nFrame = 3, nTitle = 30;
-    fill(CRect(0, 0, rc.right, nTitle), m_clrTitleBar);
-    fill(CRect(0, nTitle, nFrame, rc.bottom), m_clrFrame);
-    fill(CRect(rc.right - nFrame, nTitle, rc.right, rc.bottom), m_clrFrame);
-    fill(CRect(nFrame, rc.bottom - nFrame, rc.right - nFrame, rc.bottom), m_clrFrame);
-    fill(CRect(nFrame, nTitle, rc.right - nFrame, rc.bottom - nFrame), 0xffffffff);
-    if (!m_strTitle.IsEmpty() && rc.right > 0)
-    {
-        // Only the title bar goes through an off-screen picture (smooth text).
-        HGDIOBJ hOld = ::SelectObject(hDC, m_fontTitle.m_hObject);
-        Gdiplus::Font font(hDC);
-        ::SelectObject(hDC, hOld);
-        Gdiplus::Bitmap bar(rc.right, nTitle, PixelFormat32bppARGB);
-        {
-            Gdiplus::Graphics g(&bar);
-            Gdiplus::SolidBrush barBrush(m_clrTitleBar), textBrush(m_clrTitleText);
-            g.FillRectangle(&barBrush, 0, 0, rc.right, nTitle);
-            g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-            g.DrawString(m_strTitle.GetString(), -1, &font, Gdiplus::PointF(9, 6), &textBrush);
-        }
-        Gdiplus::Graphics target(hDC);
-        target.DrawImage(&bar, 0, 0, rc.right, nTitle);
-    }
+    FillFrame(pDC->GetSafeHdc());
     return TRUE;
 }
 

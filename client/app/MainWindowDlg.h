@@ -113,6 +113,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void ShowNormal();
+    void ShowWithChildrenLater();
     int AskUser(const CString& strText);
     void UpdatePopupForShow(bool bShown);
 

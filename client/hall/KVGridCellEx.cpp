@@ -2,12 +2,11 @@
 
 #include "common/CommonData.h"
 #include "ui/KVButton.h"
+#include "ui/KVPictureCache.h"
 #include "ui/KitGdiPlus.h"
 #include "ui/grid/KVGridCtrl.h"
 
-#include <map>
 #include <memory>
-#include <string>
 
 IMPLEMENT_DYNCREATE(CKVGridCellEx, CKVGridCell)
 
@@ -58,43 +57,6 @@ private:
     HGDIOBJ m_hOld;
     std::unique_ptr<Gdiplus::Font> m_pFont;
 };
-// The state icons, decoded once and kept while their file stays the same
-// (a repaint of a full page draws each icon up to thirty times). UI thread.
-Gdiplus::Image* StateIcon(const CString& strPath)
-{
-    struct CEntry
-    {
-        FILETIME ftWrite;
-        DWORD nSize;
-        std::unique_ptr<Gdiplus::Image> pImage;
-    };
-    static std::map<std::wstring, CEntry> s_icons;
-    WIN32_FILE_ATTRIBUTE_DATA fad;
-    if (!::GetFileAttributesExW(strPath, GetFileExInfoStandard, &fad))
-    {
-        s_icons.erase(strPath.GetString());
-        return nullptr;
-    }
-    CEntry& entry = s_icons[strPath.GetString()];
-    if (!entry.pImage || ::CompareFileTime(&entry.ftWrite, &fad.ftLastWriteTime) != 0 || entry.nSize != fad.nFileSizeLow)
-    {
-        // A copy in memory: GDI+ keeps a file it decodes open for the picture's life.
-        entry.pImage.reset();
-        entry.ftWrite = fad.ftLastWriteTime;
-        entry.nSize = fad.nFileSizeLow;
-        Gdiplus::Image file(strPath.GetString());
-        if (file.GetLastStatus() == Gdiplus::Ok && file.GetWidth() > 0 && file.GetHeight() > 0)
-        {
-            auto* pCopy = new Gdiplus::Bitmap((INT)file.GetWidth(), (INT)file.GetHeight(), PixelFormat32bppARGB);
-            {
-                Gdiplus::Graphics g(pCopy);
-                g.DrawImage(&file, 0, 0, (INT)file.GetWidth(), (INT)file.GetHeight());
-            }
-            entry.pImage.reset(pCopy);
-        }
-    }
-    return entry.pImage.get();
-}
 } // namespace
 
 CKVGridCellEx::CKVGridCellEx() = default;
@@ -273,11 +235,12 @@ void CKVGridCellEx::DrawStateCell(CDC* pDC, CRect rect, int nStyle)
 
     Gdiplus::Graphics graphics(pDC->m_hDC);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    if (Gdiplus::Image* pIcon = StateIcon(KvImagePath(strIcon)))
+    // Decoded once for the program: a repaint of a full page draws each icon up to thirty times.
+    if (std::shared_ptr<Gdiplus::Image> pIcon = CKVPictureCache::Get(KvImagePath(strIcon)))
     {
         int nIconHeight = (int)pIcon->GetHeight();
         int y = rect.top + (rect.Height() - nIconHeight) / 2;
-        graphics.DrawImage(pIcon, rect.left, y, (INT)pIcon->GetWidth(), nIconHeight);
+        graphics.DrawImage(pIcon.get(), rect.left, y, (INT)pIcon->GetWidth(), nIconHeight);
     }
     if (strLabel.IsEmpty())
         return;

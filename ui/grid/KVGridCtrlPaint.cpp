@@ -14,6 +14,22 @@ int CKVGridCtrl::GetScrollPosition(int nBar)
     return ::GetScrollInfo(m_hWnd, nBar, &si) ? si.nPos : 0;
 }
 
+// Drawing a bar is among the dearest things a window does under Wine (every
+// part of a themed bar is a picture): the range and page a layout computes
+// are set, and the bar so redrawn, only when they change. A position set on
+// request is always set (its owners rely on the bar being set again).
+static void SetScrollInfoIfChanged(HWND hWnd, int nBar, const SCROLLINFO& si)
+{
+    SCROLLINFO now = {};
+    now.cbSize = sizeof(now);
+    now.fMask = si.fMask & (SIF_POS | SIF_RANGE | SIF_PAGE);
+    if (::GetScrollInfo(hWnd, nBar, &now) && (!(si.fMask & SIF_POS) || now.nPos == si.nPos) &&
+        (!(si.fMask & SIF_RANGE) || (now.nMin == si.nMin && now.nMax == si.nMax)) &&
+        (!(si.fMask & SIF_PAGE) || now.nPage == si.nPage))
+        return;
+    ::SetScrollInfo(hWnd, nBar, &si, TRUE);
+}
+
 void CKVGridCtrl::SetScrollPosition(int nBar, int nPos)
 {
     if (IsWindowReady())
@@ -502,11 +518,11 @@ void CKVGridCtrl::UpdateScrollBars()
     si.nMin = 0;
     si.nMax = m_nHorzScrollMax;
     si.nPage = m_nHorzScrollMax > 0 ? (UINT)w : 0;
-    ::SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
+    SetScrollInfoIfChanged(m_hWnd, SB_HORZ, si);
     si.fMask |= SIF_DISABLENOSCROLL;
     si.nMax = m_nVertScrollMax;
     si.nPage = m_nVertScrollMax > 0 ? (UINT)h : 0;
-    ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+    SetScrollInfoIfChanged(m_hWnd, SB_VERT, si);
 }
 
 // ---- painting ------------------------------------------------------------------------
@@ -563,13 +579,18 @@ LRESULT CKVGridCtrl::OnPrintClient(WPARAM wParam, LPARAM /*lParam*/)
     return 0;
 }
 
-static void FillIf(CDC* pDC, int l, int t, int r, int b, HBRUSH hBrush)
+// A fill of the background in one colour; the brush is made only when
+// there is something to fill (a scroll strip needs one or two of the five).
+static void FillIf(CDC* pDC, int l, int t, int r, int b, COLORREF cr)
 {
-    if (l < r && t < b)
-    {
-        RECT rc = {l, t, r, b};
-        ::FillRect(pDC->m_hDC, &rc, hBrush);
-    }
+    if (l >= r || t >= b)
+        return;
+    HBRUSH hBrush = ::CreateSolidBrush(cr);
+    if (!hBrush)
+        return;
+    RECT rc = {l, t, r, b};
+    ::FillRect(pDC->m_hDC, &rc, hBrush);
+    ::DeleteObject(hBrush);
 }
 
 void CKVGridCtrl::OnDraw(CDC* pDC)
@@ -583,21 +604,12 @@ void CKVGridCtrl::OnDraw(CDC* pDC)
     int W = GetFixedColumnWidth();
     int H = GetFixedRowHeight();
 
-    COLORREF crCorner = m_defCornerCell.GetBackColor();
-    COLORREF crFixedRow = m_defFixedRowCell.GetBackColor();
-    COLORREF crFixedCol = m_defFixedColCell.GetBackColor();
-    COLORREF crNormal = m_defCell.GetBackColor();
-    HBRUSH hCorner = ::CreateSolidBrush(crCorner);
-    HBRUSH hFixedRow = ::CreateSolidBrush(crFixedRow);
-    HBRUSH hFixedCol = ::CreateSolidBrush(crFixedCol);
-    HBRUSH hNormal = ::CreateSolidBrush(crNormal);
-    HBRUSH hGridBk = ::CreateSolidBrush(m_crGridBkColor);
     if (rcClip.left < W && rcClip.top < H)
-        FillIf(pDC, rcClip.left, rcClip.top, W, H, hCorner);
+        FillIf(pDC, rcClip.left, rcClip.top, W, H, m_defCornerCell.GetBackColor());
     if (rcClip.left < W && rcClip.top < rcVisible.bottom)
-        FillIf(pDC, rcClip.left, rcClip.top, W, rcVisible.bottom, hFixedCol);
+        FillIf(pDC, rcClip.left, rcClip.top, W, rcVisible.bottom, m_defFixedColCell.GetBackColor());
     if (rcClip.top < H && rcClip.right > W && rcClip.left < rcVisible.right)
-        FillIf(pDC, W - 1, rcClip.top, rcVisible.right, H, hFixedRow);
+        FillIf(pDC, W - 1, rcClip.top, rcVisible.right, H, m_defFixedRowCell.GetBackColor());
     {
         CRect rc;
         rc.IntersectRect(&rcVisible, &rcClip);
@@ -605,17 +617,12 @@ void CKVGridCtrl::OnDraw(CDC* pDC)
             rc.left = W;
         if (rc.top < H)
             rc.top = H;
-        FillIf(pDC, rc.left, rc.top, rc.right, rc.bottom, hNormal);
+        FillIf(pDC, rc.left, rc.top, rc.right, rc.bottom, m_defCell.GetBackColor());
     }
     if (rcVisible.right < rcClip.right)
-        FillIf(pDC, rcVisible.right, rcClip.top, rcClip.right, rcClip.bottom, hGridBk);
+        FillIf(pDC, rcVisible.right, rcClip.top, rcClip.right, rcClip.bottom, m_crGridBkColor);
     if (rcVisible.bottom < rcClip.bottom && rcClip.left < rcVisible.right)
-        FillIf(pDC, rcClip.left, rcVisible.bottom, rcVisible.right, rcClip.bottom, hGridBk);
-    ::DeleteObject(hCorner);
-    ::DeleteObject(hFixedRow);
-    ::DeleteObject(hFixedCol);
-    ::DeleteObject(hNormal);
-    ::DeleteObject(hGridBk);
+        FillIf(pDC, rcClip.left, rcVisible.bottom, rcVisible.right, rcClip.bottom, m_crGridBkColor);
 
     if (m_bVirtualMode)
         SendCacheHint(visible);
@@ -690,32 +697,46 @@ void CKVGridCtrl::OnDraw(CDC* pDC)
     if (visible.IsValid() && visible.m_nMinRow < m_nRows && visible.m_nMinCol < m_nCols)
         drawBlock(visible.m_nMinRow, visible.m_nMaxRow, H, visible.m_nMinCol, visible.m_nMaxCol, W);
 
+    // The lines that cross the clip box, each cut to it: the same pixels as
+    // the whole lines, without a call per line for the strip of a scroll.
     CPen pen(PS_SOLID, 0, m_crGridLineColor);
     HGDIOBJ hOldPen = pDC->SelectObject((HGDIOBJ)pen.m_hObject);
     if ((m_nGridLines == GRIDLINES_VERT || m_nGridLines == GRIDLINES_BOTH) && visible.m_nMinCol >= 0)
     {
+        const int nTop = H > rcClip.top ? H : rcClip.top;
+        const int nBottom = rcVisible.bottom < rcClip.bottom ? rcVisible.bottom : rcClip.bottom;
         int x = W;
-        for (int col = visible.m_nMinCol; col <= visible.m_nMaxCol && col < m_nCols; ++col)
+        for (int col = visible.m_nMinCol; col <= visible.m_nMaxCol && col < m_nCols && nTop < nBottom; ++col)
         {
             int nWidth = GetColumnWidth(col);
             if (nWidth <= 0)
                 continue;
             x += nWidth;
-            pDC->MoveTo(x - 1, H);
-            pDC->LineTo(x - 1, rcVisible.bottom);
+            if (x - 1 < rcClip.left)
+                continue;
+            if (x - 1 >= rcClip.right)
+                break;
+            pDC->MoveTo(x - 1, nTop);
+            pDC->LineTo(x - 1, nBottom);
         }
     }
     if ((m_nGridLines == GRIDLINES_HORZ || m_nGridLines == GRIDLINES_BOTH) && visible.m_nMinRow >= 0)
     {
+        const int nLeft = W > rcClip.left ? W : rcClip.left;
+        const int nRight = rcVisible.right < rcClip.right ? rcVisible.right : rcClip.right;
         int y = H;
-        for (int row = visible.m_nMinRow; row <= visible.m_nMaxRow && row < m_nRows; ++row)
+        for (int row = visible.m_nMinRow; row <= visible.m_nMaxRow && row < m_nRows && nLeft < nRight; ++row)
         {
             int nHeight = GetRowHeight(row);
             if (nHeight <= 0)
                 continue;
             y += nHeight;
-            pDC->MoveTo(W, y - 1);
-            pDC->LineTo(rcVisible.right, y - 1);
+            if (y - 1 < rcClip.top)
+                continue;
+            if (y - 1 >= rcClip.bottom)
+                break;
+            pDC->MoveTo(nLeft, y - 1);
+            pDC->LineTo(nRight, y - 1);
         }
     }
     pDC->SelectObject(hOldPen);

@@ -10,11 +10,10 @@ void CKVGridCtrl::ScrollArea(int dx, int dy, const CRect& rcScroll)
     if (!m_bRedraw)
         return;
     // A line step moves whole rows or columns: the pixels that stay are moved
-    // and only the strip that comes in is painted. Anything else (a step of
-    // a different size, a pending paint) repaints the whole area.
-    CRect rcUpdate;
-    if ((dx == 0 && dy == 0) || ::GetUpdateRect(m_hWnd, &rcUpdate, FALSE) || abs(dx) >= rcScroll.Width() ||
-        abs(dy) >= rcScroll.Height())
+    // and only the strip that comes in is painted. A paint still pending is
+    // moved along with the pixels by ScrollWindowEx itself. A step as large as
+    // the area repaints all of it.
+    if ((dx == 0 && dy == 0) || abs(dx) >= rcScroll.Width() || abs(dy) >= rcScroll.Height())
     {
         InvalidateRect(&rcScroll);
         return;

@@ -18,7 +18,9 @@ public:
     DWORD GetState() const override { return m_nState | GRIDCS_READONLY; }
     void SetFont(const LOGFONTW* pLogFont) override;
     const LOGFONTW* GetFont() const override { return &m_lf; }
-    CFont* GetFontObject() const override { return const_cast<CFont*>(&m_font); }
+    // The font made from the LOGFONT, when first asked for (a grid is drawn
+    // after it is set up, if at all).
+    CFont* GetFontObject() const override;
 
     virtual DWORD GetStyle() const { return m_dwStyle; }
     virtual void SetStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }

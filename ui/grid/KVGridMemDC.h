@@ -1,6 +1,7 @@
 // An off-screen DC over a target DC: drawing goes into a bitmap of the
 // target's clip box, copied to the target in one BitBlt when the object
-// goes. Over a printer DC it draws straight into the target.
+// goes. Over a printer DC it draws straight into the target. The bitmap of a
+// small area on the screen is one kept for such areas (KVGridMemDC.cpp).
 #pragma once
 
 #include "mfc/AfxWin.h"
@@ -21,4 +22,5 @@ protected:
     CRect m_rect;
     BOOL m_bMemDC;
     BOOL m_bPrinting = FALSE;
+    BOOL m_bKeptBitmap = FALSE; // m_hBitmap is the kept one: not deleted here
 };

@@ -248,3 +248,74 @@ TEST_F(GridTest, BothScrollBarsStepAlike)
         EXPECT_EQ(0, pos());
     }
 }
+
+// What a line scroll leaves on the screen (the pixels that stayed, moved, and
+// the strip painted in) is what a whole repaint draws, also when a cell was
+// changed and not yet painted before the scroll, and with either bar.
+TEST_F(GridTest, LineScrollShowsWhatAWholePaintDraws)
+{
+    MakeNormal(60, 8, 1, 20, 60);
+    m_pGrid->SetFixedColumnCount(1);
+    for (int row = 1; row < 60; ++row)
+        for (int col = 1; col < 8; ++col)
+            m_pGrid->GetCell(row, col)->SetBackColor(RGB(row * 4, 100 + col * 15, 200 - row * 2));
+    m_pGrid->UpdateWindow();
+    // The window's pixels as shown, copied in one piece into a 32-bit DIB.
+    auto onScreen = [this]() {
+        CRect rc;
+        m_pGrid->GetClientRect(&rc);
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+        bmi.bmiHeader.biWidth = rc.right;
+        bmi.bmiHeader.biHeight = -rc.bottom;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        HDC hDC = ::GetDC(m_pGrid->m_hWnd);
+        HBITMAP hBitmap = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HDC hMem = ::CreateCompatibleDC(hDC);
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        ::BitBlt(hMem, 0, 0, rc.right, rc.bottom, hDC, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        std::vector<COLORREF> pixels;
+        const DWORD* pPixel = (const DWORD*)pBits;
+        for (int i = 0; pPixel && i < rc.right * rc.bottom; ++i)
+            pixels.push_back(RGB((pPixel[i] >> 16) & 0xFF, (pPixel[i] >> 8) & 0xFF, pPixel[i] & 0xFF));
+        ::SelectObject(hMem, hOld);
+        ::DeleteDC(hMem);
+        ::DeleteObject(hBitmap);
+        ::ReleaseDC(m_pGrid->m_hWnd, hDC);
+        return pixels;
+    };
+    auto drawn = [this]() {
+        CClientPixels px(m_pGrid->m_hWnd);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < px.Height(); ++y)
+            for (int x = 0; x < px.Width(); ++x)
+                pixels.push_back(px.At(x, y));
+        return pixels;
+    };
+    const struct
+    {
+        UINT nMsg;
+        UINT nCode;
+        int nChangedRow; // a cell changed without a paint before the step; 0: none
+    } steps[] = {
+        {WM_VSCROLL, SB_LINEDOWN, 0}, {WM_VSCROLL, SB_LINEDOWN, 4},  {WM_VSCROLL, SB_LINEDOWN, 9},
+        {WM_VSCROLL, SB_LINEUP, 3},   {WM_VSCROLL, SB_LINEUP, 0},    {WM_HSCROLL, SB_LINEDOWN, 5},
+        {WM_HSCROLL, SB_LINEDOWN, 0}, {WM_HSCROLL, SB_LINEUP, 8},    {WM_VSCROLL, SB_LINEDOWN, 12},
+    };
+    int nStep = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(nStep++);
+        if (s.nChangedRow)
+        {
+            m_pGrid->GetCell(s.nChangedRow, 2)->SetBackColor(RGB(255, 255, 0));
+            m_pGrid->InvalidateCellRect(s.nChangedRow, 2);
+        }
+        m_pGrid->SendMessage(s.nMsg, s.nCode);
+        m_pGrid->UpdateWindow();
+        EXPECT_TRUE(onScreen() == drawn());
+    }
+}
