@@ -70,18 +70,9 @@ BOOL CModuleLTLLineDlg::OnInitDialog()
 {
     CModuleBaseDlg::OnInitDialog();
     for (CKVButton* p : {&m_btnFromArrow, &m_btnToArrow, &m_btnFirst, &m_btnRelease, &m_btnSearch})
-    {
-        p->m_clrBack = 0xff2aa7d4;
-        p->m_clrBackHover = 0xff2ac3d4;
-    }
+        ApplyBlueButtonLook(*p);
     for (CKVButton* p : {&m_btnPrev, &m_btnNext})
-    {
-        p->m_bBorder = 1;
-        p->m_clrBack = 0xff2aa7d4;
-        p->m_clrBackHover = 0xff2ac3d4;
-        p->m_clrText = 0xff2aa7d4;
-        p->m_clrTextHover = 0xff2ac3d4;
-    }
+        ApplyPagingButtonLook(*p);
     ApplyAreaButtonLook(m_btnFromArea);
     m_btnFromArea.m_nBorderWidth = 1; // a 1-pixel frame
     ApplyAreaButtonLook(m_btnToArea);
