@@ -225,23 +225,14 @@ void CLTLLineInfoDlg::OnComplaint()
 
 void CLTLLineInfoDlg::OnPaint()
 {
-    CPaintDC dc(this);
     CRect R;
     GetClientRect(&R);
-    CRect I(R.left + 3, R.top + 30, R.right - 3, R.bottom - 3);
-    if (I.Width() <= 0 || I.Height() <= 0)
-        return;
-    Gdiplus::Bitmap bitmap(I.Width(), I.Height(), PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        g.TranslateTransform((float)-I.left, (float)-I.top);
-        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-        HDC hDC = dc.GetSafeHdc();
-        HGDIOBJ hOld = ::SelectObject(hDC, m_fontText.m_hObject);
-        Gdiplus::Font text(hDC);
-        ::SelectObject(hDC, m_fontPhone.m_hObject);
-        Gdiplus::Font phone(hDC);
-        ::SelectObject(hDC, hOld);
+    const CRect I(R.left + 3, R.top + 30, R.right - 3, R.bottom - 3);
+    PaintPageOffscreen(this, I, [&](Gdiplus::Graphics& g, HDC hDC, const CRect&) {
+        std::unique_ptr<Gdiplus::Font> pText = MakeGdiPlusFont(hDC, (HFONT)m_fontText.m_hObject);
+        std::unique_ptr<Gdiplus::Font> pPhone = MakeGdiPlusFont(hDC, (HFONT)m_fontPhone.m_hObject);
+        const Gdiplus::Font& text = *pText;
+        const Gdiplus::Font& phone = *pPhone;
 
         const int u = I.Width() / 100;
         const float y0 = (float)(I.top + 20), rowH = 30;
@@ -275,9 +266,7 @@ void CLTLLineInfoDlg::OnPaint()
         dashed.SetDashStyle(Gdiplus::DashStyleDash);
         g.DrawLine(&dashed, (int)I.left, (int)I.top + 50, (int)I.right, (int)I.top + 50);
         g.DrawLine(&dashed, (int)I.left, (int)I.top + 200, (int)I.right, (int)I.top + 200);
-    }
-    Gdiplus::Graphics target(dc.GetSafeHdc());
-    target.DrawImage(&bitmap, I.left, I.top, I.Width(), I.Height());
+    });
 }
 
 HBRUSH CLTLLineInfoDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

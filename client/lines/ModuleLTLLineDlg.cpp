@@ -1,5 +1,6 @@
 // The line directory page: layout, areas, search text, paging and cards.
 #include "client/lines/ModuleLTLLineDlg.h"
+#include "client/base/PageUtil.h"
 #include "client/base/ServicesText.h"
 #include "client/hall/AreaPickerOpen.h"
 #include "client/lines/LTLLineCardDlg.h"
@@ -69,6 +70,7 @@ void CModuleLTLLineDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CModuleLTLLineDlg::OnInitDialog()
 {
     CModuleBaseDlg::OnInitDialog();
+    CreatePageFont(m_fontSlogan, 16, L"宋体", FW_BOLD);
     for (CKVButton* p : {&m_btnFromArrow, &m_btnToArrow, &m_btnFirst, &m_btnRelease, &m_btnSearch})
         ApplyBlueButtonLook(*p);
     for (CKVButton* p : {&m_btnPrev, &m_btnNext})
@@ -401,19 +403,14 @@ void CModuleLTLLineDlg::OnPaint()
     CRect rcButton;
     m_btnRelease.GetWindowRect(&rcButton);
     ScreenToClient(&rcButton);
-    CFont font;
-    font.CreateFont(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, L"宋体");
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), font.m_hObject);
-    Gdiplus::Font gpFont(dc.GetSafeHdc());
-    ::SelectObject(dc.GetSafeHdc(), hOld);
+    std::unique_ptr<Gdiplus::Font> pFont = MakeGdiPlusFont(dc.GetSafeHdc(), (HFONT)m_fontSlogan.m_hObject);
     Gdiplus::Graphics g(dc.GetSafeHdc());
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentFar);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     Gdiplus::SolidBrush black(0xff000000);
-    g.DrawString(g_strSlogan, -1, &gpFont,
+    g.DrawString(g_strSlogan, -1, pFont.get(),
                  Gdiplus::RectF((float)(rcButton.left - 302), (float)(rcButton.top - 5), 300.0f,
                                 (float)(rcButton.Height() + 10)),
                  &format, &black);
