@@ -615,12 +615,10 @@ CImageDialog* FindViewer()
         (LPARAM)&pFound);
     return pFound;
 }
-} // namespace
 
-TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
+// The next firm profile: both certificate pictures of line 20002 on the picture host.
+void InjectPicturesOf20002()
 {
-    LTLLineInfo line;
-    line.id = 20002;
     Json::Value firm;
     firm["kind"] = "malformed";
     firm["path"] = "/social/firms";
@@ -630,6 +628,14 @@ TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
     Json::StreamWriterBuilder w;
     firm["body"] = Json::writeString(w, profile);
     CFakePlatform::InjectFault(firm);
+}
+} // namespace
+
+TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
+{
+    LTLLineInfo line;
+    line.id = 20002;
+    InjectPicturesOf20002();
     CLTLLineInfoDlg dlg;
     dlg.m_line = line;
     int nStep = 0;
@@ -663,15 +669,7 @@ TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
 TEST_F(ServicesUi, LineDetailsTakeAPictureThatDoesNotLoadForAMissingOne)
 {
     CHeldClock clock;
-    Json::Value firm;
-    firm["kind"] = "malformed";
-    firm["path"] = "/social/firms";
-    Json::Value profile;
-    profile["certimg1"] = U8(CFakePlatform::Base() + L"cert/20002_1.png");
-    profile["certimg2"] = U8(CFakePlatform::Base() + L"cert/20002_2.png");
-    Json::StreamWriterBuilder w;
-    firm["body"] = Json::writeString(w, profile);
-    CFakePlatform::InjectFault(firm);
+    InjectPicturesOf20002();
     Json::Value text;
     text["kind"] = "malformed";
     text["path"] = "/cert/20002_1.png";
