@@ -1,5 +1,5 @@
-// Pieces the information hall's windows share (and the line directory
-// reuses): the button looks, the area pickers below an anchor button, the
+// Pieces the information hall's windows share (and the line directory and
+// the insurance pages reuse): the button looks, the area pickers below an anchor button, the
 // saved area values, and the rule that commands work only when signed in.
 #pragma once
 

@@ -1,14 +1,13 @@
 // The order card's certificate pictures and voice message.
 #include "client/hall/OrderBidsDlg.h"
+#include "client/hall/CertificatePicture.h"
 
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/FileUtil.h"
-#include "common/ImageRect.h"
 #include "common/Messages.h"
 #include "common/PhotoTmpPaths.h"
 #include "resources/OrdersRes.h"
-#include "ui/ImageDialog.h"
 
 namespace
 {
@@ -98,20 +97,6 @@ LRESULT COrderBidsDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
 
 void COrderBidsDlg::ShowPicture(int nTag, bool bPresent)
 {
-    CString& strPath = nTag == 1 ? m_strPicPath1 : m_strPicPath2;
-    Gdiplus::Image*& pImage = nTag == 1 ? m_pPicture1 : m_pPicture2;
-    CKVButton*& pButton = nTag == 1 ? m_pPicButton1 : m_pPicButton2;
-    bool bMissing = !bPresent || !FileExists(strPath);
-    if (bMissing)
-        strPath = m_strPlaceholder;
-    delete pImage;
-    pImage = new Gdiplus::Image(strPath.GetString());
-    if (pImage->GetLastStatus() != Gdiplus::Ok)
-    {
-        delete pImage;
-        pImage = nullptr;
-    }
-
     CRect rcClient, rcLabel;
     GetClientRect(&rcClient);
     GetDlgItem(IDC_BIDS_PICTURES_LABEL)->GetWindowRect(&rcLabel);
@@ -119,32 +104,9 @@ void COrderBidsDlg::ShowPicture(int nTag, bool bPresent)
     int nHalf = rcClient.left + rcClient.Width() / 2;
     CRect rc = nTag == 1 ? CRect(rcClient.left + 20, rcLabel.bottom + 20, nHalf - 10, rcClient.bottom - 20)
                          : CRect(nHalf + 20, rcLabel.bottom + 20, rcClient.right - 10, rcClient.bottom - 20);
-    if (pImage && pImage->GetWidth() > 0)
-        FitImageRect(rc, (int)pImage->GetWidth(), (int)pImage->GetHeight(), 1);
-
-    if (pButton)
-    {
-        pButton->DestroyWindow();
-        delete pButton;
-    }
-    pButton = new CKVButton;
-    pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, this,
-                    nTag == 1 ? IDC_BIDS_PICTURE_1 : IDC_BIDS_PICTURE_2);
-    pButton->m_bImageMode = 1;
-    pButton->m_strNormalImage = strPath;
-    pButton->m_strHoverImage = strPath;
-    pButton->m_strDisabledImage = strPath;
-    if (bMissing)
-    {
-        pButton->m_bEnabled = 0;
-        pButton->EnableWindow(FALSE);
-    }
-    pButton->Invalidate(TRUE);
-
-    CKVAnimPicture& loading = nTag == 1 ? m_picLoading1 : m_picLoading2;
-    if (loading.m_bPlaying)
-        loading.Stop();
-    loading.ShowWindow(SW_HIDE);
+    ShowCertificatePicture(this, nTag == 1 ? IDC_BIDS_PICTURE_1 : IDC_BIDS_PICTURE_2, rc, bPresent, m_strPlaceholder,
+                           nTag == 1 ? m_strPicPath1 : m_strPicPath2, nTag == 1 ? m_pPicture1 : m_pPicture2,
+                           nTag == 1 ? m_pPicButton1 : m_pPicButton2, nTag == 1 ? m_picLoading1 : m_picLoading2);
 }
 
 BOOL COrderBidsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -152,10 +114,10 @@ BOOL COrderBidsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     UINT nId = LOWORD(wParam);
     if ((nId == IDC_BIDS_PICTURE_1 || nId == IDC_BIDS_PICTURE_2) && HIWORD(wParam) == BN_CLICKED)
     {
-        CImageDialog viewer(this);
-        viewer.m_pImageFirst = nId == IDC_BIDS_PICTURE_1 ? m_pPicture1 : m_pPicture2;
-        viewer.m_pImageSecond = nId == IDC_BIDS_PICTURE_1 ? m_pPicture2 : m_pPicture1;
-        viewer.DoModal();
+        if (nId == IDC_BIDS_PICTURE_1)
+            ShowCertificateViewer(this, m_pPicture1, m_pPicture2);
+        else
+            ShowCertificateViewer(this, m_pPicture2, m_pPicture1);
         return TRUE;
     }
     return CBaseDialog::OnCommand(wParam, lParam);
@@ -209,23 +171,8 @@ void COrderBidsDlg::DeleteDownloads()
 {
     // Downloads still running finish after the card: their files go too.
     m_downloader.RemoveLateFiles();
-    delete m_pPicture1;
-    delete m_pPicture2;
-    m_pPicture1 = m_pPicture2 = nullptr;
-    if (!m_strPicPath1.IsEmpty() && m_strPicPath1 != m_strPlaceholder)
-        DeleteLocalFile(m_strPicPath1);
-    if (!m_strPicPath2.IsEmpty() && m_strPicPath2 != m_strPlaceholder)
-        DeleteLocalFile(m_strPicPath2);
-    for (CKVButton** ppButton : {&m_pPicButton1, &m_pPicButton2})
-    {
-        if (*ppButton)
-        {
-            if (::IsWindow((*ppButton)->m_hWnd))
-                (*ppButton)->DestroyWindow();
-            delete *ppButton;
-            *ppButton = nullptr;
-        }
-    }
+    ReleaseCertificatePicture(m_strPlaceholder, m_strPicPath1, m_pPicture1, m_pPicButton1);
+    ReleaseCertificatePicture(m_strPlaceholder, m_strPicPath2, m_pPicture2, m_pPicButton2);
     if (!m_strVoicePath.IsEmpty())
         DeleteLocalFile(m_strVoicePath);
 }

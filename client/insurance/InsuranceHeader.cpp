@@ -37,13 +37,11 @@ void PaintInsuranceHeader(Gdiplus::Graphics& g, HDC hDC, HFONT hFont22, int w)
     Gdiplus::Image logo(KvImagePath(L"image\\vtlogo_full.png").GetString());
     if (logo.GetLastStatus() == Gdiplus::Ok)
         g.DrawImage(&logo, Gdiplus::Rect(458, 7, 196, 56));
-    HGDIOBJ hOld = ::SelectObject(hDC, hFont22);
-    Gdiplus::Font font(hDC);
-    ::SelectObject(hDC, hOld);
+    std::unique_ptr<Gdiplus::Font> pFont = MakeGdiPlusFont(hDC, hFont22);
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    DrawHeaderText(g, font, g_strInsurer, 0xff000000, 98, 4, 360, 65, true);
-    DrawHeaderText(g, font, L"强强合作", 0xffff0000, 689, 11, (float)(w - 690), 29, false);
-    DrawHeaderText(g, font, L"超低费率", 0xff008ad0, 734, 30, (float)(w - 735), 39, false);
+    DrawHeaderText(g, *pFont, g_strInsurer, 0xff000000, 98, 4, 360, 65, true);
+    DrawHeaderText(g, *pFont, L"强强合作", 0xffff0000, 689, 11, (float)(w - 690), 29, false);
+    DrawHeaderText(g, *pFont, L"超低费率", 0xff008ad0, 734, 30, (float)(w - 735), 39, false);
 }
 
 void PaintInsuranceSection(Gdiplus::Graphics& g, HDC hDC, HFONT hFont14, int y, int w, int nFrameHeight,
@@ -53,30 +51,21 @@ void PaintInsuranceSection(Gdiplus::Graphics& g, HDC hDC, HFONT hFont14, int y, 
     g.FillRectangle(&band, 0, y, w, 26);
     Gdiplus::Pen frame(0xffd3d3d3, 1);
     g.DrawRectangle(&frame, 0, y, w - 1, nFrameHeight);
-    HGDIOBJ hOld = ::SelectObject(hDC, hFont14);
-    Gdiplus::Font font(hDC);
-    ::SelectObject(hDC, hOld);
+    std::unique_ptr<Gdiplus::Font> pFont = MakeGdiPlusFont(hDC, hFont14);
     Gdiplus::SolidBrush title(0xff004293);
     Gdiplus::StringFormat format;
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    g.DrawString(pszTitle, -1, &font, Gdiplus::RectF(10, (float)(y + 2), (float)w, 26), &format, &title);
+    g.DrawString(pszTitle, -1, pFont.get(), Gdiplus::RectF(10, (float)(y + 2), (float)w, 26), &format, &title);
 }
 
-void PaintInsurancePage(HDC hDC, int w, int h, HFONT hFont14, HFONT hFont22, const InsuranceSectionInfo* pSections,
+void PaintInsurancePage(CWnd* pPage, HFONT hFont14, HFONT hFont22, const InsuranceSectionInfo* pSections,
                         int nSections)
 {
-    if (w <= 0 || h <= 0)
-        return;
-    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        Gdiplus::SolidBrush white(0xffffffff);
-        g.FillRectangle(&white, 0, 0, w, h);
+    PaintPageOffscreen(pPage, [&](Gdiplus::Graphics& g, HDC hDC, const CRect& rcClient) {
+        const int w = rcClient.Width();
         PaintInsuranceHeader(g, hDC, hFont22, w);
         for (int i = 0; i < nSections; i++)
             PaintInsuranceSection(g, hDC, hFont14, pSections[i].y, w, pSections[i].nFrameHeight,
                                   pSections[i].pszTitle);
-    }
-    Gdiplus::Graphics target(hDC);
-    target.DrawImage(&bitmap, 0, 0, w, h);
+    });
 }

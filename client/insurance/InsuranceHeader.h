@@ -20,7 +20,7 @@ struct InsuranceSectionInfo
     int nFrameHeight;
     const wchar_t* pszTitle;
 };
-// A whole page of the insurance module onto hDC: white, the header and the
-// sections, composed off screen and drawn at (0, 0).
-void PaintInsurancePage(HDC hDC, int w, int h, HFONT hFont14, HFONT hFont22, const InsuranceSectionInfo* pSections,
+// WM_PAINT of a whole page of the insurance module: white, the header and the
+// sections across its client width, composed off screen.
+void PaintInsurancePage(CWnd* pPage, HFONT hFont14, HFONT hFont22, const InsuranceSectionInfo* pSections,
                         int nSections);

@@ -112,12 +112,11 @@ void CInsuranceInformationDlg::OnSize(UINT nType, int cx, int cy)
 
 void CInsuranceInformationDlg::OnPaint()
 {
-    CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
     const int w = rc.Width(), h = rc.Height();
     const InsuranceSectionInfo notes = {80, h - 171, L"投保须知"};
-    PaintInsurancePage(dc.GetSafeHdc(), w, h, (HFONT)m_font14.m_hObject, (HFONT)m_font22.m_hObject, &notes, 1);
+    PaintInsurancePage(this, (HFONT)m_font14.m_hObject, (HFONT)m_font22.m_hObject, &notes, 1);
     // The notes page is made once; later paintings do not reload it.
     if (m_strNotesUrl.IsEmpty())
         ShowNotesPage(0, 106, w, h - 91);

@@ -142,12 +142,8 @@ BOOL CInsuredSettingDlg::OnInitDialog()
 
 void CInsuredSettingDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
     const InsuranceSectionInfo sections[] = {{95, 269, L"被保险人及险种资费信息"}, {370, 104, L"货物及运输信息"}};
-    PaintInsurancePage(dc.GetSafeHdc(), rc.Width(), rc.Height(), (HFONT)m_font14.m_hObject,
-                       (HFONT)m_font22.m_hObject, sections, 2);
+    PaintInsurancePage(this, (HFONT)m_font14.m_hObject, (HFONT)m_font22.m_hObject, sections, 2);
 }
 
 HBRUSH CInsuredSettingDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

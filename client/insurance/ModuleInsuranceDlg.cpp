@@ -1,4 +1,5 @@
 #include "client/insurance/ModuleInsuranceDlg.h"
+#include "client/hall/HallLooks.h"
 #include "client/insurance/InsuranceInformationDlg.h"
 #include "client/insurance/InsuranceRecordsDlg.h"
 #include "client/insurance/InsuredDlg.h"
@@ -51,7 +52,7 @@ BOOL CModuleInsuranceDlg::OnInitDialog()
     CModuleBaseDlg::OnInitDialog();
     m_btnBuy.ApplyFilledStyle();
     m_btnRecords.ApplyFilledStyle();
-    MarkPageButton(m_btnBuy, true);
+    ApplyTabLook(m_btnBuy, true);
     m_pInsuredDlg = new CInsuredDlg;
     m_pInsuredDlg->m_hModuleWnd = m_hWnd;
     m_pInsuredDlg->Create(IDD_INSURED_HOST, this);
@@ -65,22 +66,6 @@ BOOL CModuleInsuranceDlg::OnInitDialog()
     LayoutControls();
     m_nCurPage = 1;
     return TRUE;
-}
-
-void CModuleInsuranceDlg::MarkPageButton(CKVButton& button, bool bActive)
-{
-    button.ApplyFilledStyle();
-    if (bActive)
-    {
-        button.m_clrBackHover = 0xff2aa7d4;
-        button.m_clrInner = 0xff2aa7d4;
-        button.m_clrText = 0xffffffff;
-        button.m_clrTextHover = 0xffffffff;
-    }
-    else
-        button.m_clrInner = 0xffffffff;
-    if (::IsWindow(button.m_hWnd))
-        button.Invalidate();
 }
 
 int CModuleInsuranceDlg::PageButtonsBottom() const
@@ -138,16 +123,16 @@ void CModuleInsuranceDlg::SwitchPage(int nPage)
         ::PostMessageW(pData->m_hMainWnd, WM_SHOW_LOADING, 0, 0);
     if (nPage == 1)
     {
-        MarkPageButton(m_btnBuy, true);
-        MarkPageButton(m_btnRecords, false);
+        ApplyTabLook(m_btnBuy, true);
+        ApplyTabLook(m_btnRecords, false);
         m_pInsuredDlg->ShowWindow(SW_SHOW);
         m_pRecordsDlg->ShowWindow(SW_HIDE);
         ReloadShownNotes(); // back from "投保记录"
     }
     else if (nPage == 2)
     {
-        MarkPageButton(m_btnRecords, true);
-        MarkPageButton(m_btnBuy, false);
+        ApplyTabLook(m_btnRecords, true);
+        ApplyTabLook(m_btnBuy, false);
         m_pInsuredDlg->ShowWindow(SW_HIDE);
         m_pRecordsDlg->ShowWindow(SW_SHOW);
         m_pRecordsDlg->LoadAllPolicies();

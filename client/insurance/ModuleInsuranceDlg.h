@@ -41,7 +41,6 @@ protected:
     afx_msg LRESULT OnInsurancePaid(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    void MarkPageButton(CKVButton& button, bool bActive);
     // The notes of the information page loaded again when the user sees
     // that page again.
     void ReloadShownNotes();

@@ -1,4 +1,5 @@
 #include "client/insurance/PolicyPicture.h"
+#include "client/base/PageUtil.h"
 #include "client/base/ServicesText.h"
 #include "common/FileUtil.h"
 
@@ -64,10 +65,8 @@ CString IntText(int n)
 
 void CreatePolicyFonts(CFont& font44, CFont& font50)
 {
-    font44.CreateFont(44, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_DONTCARE, L"黑体");
-    font50.CreateFont(50, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_DONTCARE, L"黑体");
+    CreatePageFont(font44, 44, L"黑体", FW_NORMAL, FF_DONTCARE);
+    CreatePageFont(font50, 50, L"黑体", FW_NORMAL, FF_DONTCARE);
 }
 
 void DrawPolicyFields(Gdiplus::Graphics& g, const InsurancePolicyInfo& policy, HFONT hFont44, HFONT hFont50)

@@ -1,4 +1,5 @@
 #include "client/lines/LTLLineCardDlg.h"
+#include "client/base/PageUtil.h"
 #include "client/base/ServicesText.h"
 #include "client/lines/LTLLineInfoDlg.h"
 #include "common/CommonData.h"
@@ -7,24 +8,16 @@
 
 namespace
 {
-void CreateCardFont(CFont& font, int nHeight, int nWeight, const wchar_t* pszFace)
-{
-    font.CreateFont(nHeight, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, pszFace);
-}
-
 void DrawCardText(Gdiplus::Graphics& g, HDC hDC, CFont& font, const CString& strText, KVARGB clr, int x, int y,
                   int w, int h)
 {
-    HGDIOBJ hOld = ::SelectObject(hDC, font.m_hObject);
-    Gdiplus::Font gpFont(hDC);
-    ::SelectObject(hDC, hOld);
+    std::unique_ptr<Gdiplus::Font> pFont = MakeGdiPlusFont(hDC, (HFONT)font.m_hObject);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
     Gdiplus::SolidBrush brush(clr);
-    g.DrawString(strText.GetString(), -1, &gpFont,
+    g.DrawString(strText.GetString(), -1, pFont.get(),
                  Gdiplus::RectF((float)x, (float)y, (float)w, (float)h), &format, &brush);
 }
 } // namespace
@@ -46,11 +39,11 @@ BOOL CLTLLineCardDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     const bool bYaHei = GetCommonData()->m_bYaHeiFont != 0;
-    CreateCardFont(m_fontRoute, bYaHei ? 24 : 19, bYaHei ? 500 : 700, bYaHei ? L"微软雅黑" : L"宋体");
-    CreateCardFont(m_fontFirm, bYaHei ? 26 : 20, 700, bYaHei ? L"微软雅黑" : L"宋体");
-    CreateCardFont(m_fontName, 14, 400, L"宋体");
-    CreateCardFont(m_fontAddress, 12, 400, L"宋体");
-    CreateCardFont(m_fontPhone, bYaHei ? 22 : 18, 700, bYaHei ? L"微软雅黑" : L"宋体");
+    CreatePageFont(m_fontRoute, bYaHei ? 24 : 19, bYaHei ? L"微软雅黑" : L"宋体", bYaHei ? 500 : 700);
+    CreatePageFont(m_fontFirm, bYaHei ? 26 : 20, bYaHei ? L"微软雅黑" : L"宋体", 700);
+    CreatePageFont(m_fontName, 14, L"宋体", 400);
+    CreatePageFont(m_fontAddress, 12, L"宋体", 400);
+    CreatePageFont(m_fontPhone, bYaHei ? 22 : 18, bYaHei ? L"微软雅黑" : L"宋体", 700);
     return TRUE;
 }
 
@@ -61,23 +54,16 @@ BOOL CLTLLineCardDlg::OnEraseBkgnd(CDC*)
 
 void CLTLLineCardDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    const int W = rc.Width(), H = rc.Height();
-    if (W <= 2 || H <= 2)
-        return;
-    Gdiplus::Bitmap bitmap(W, H, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
+    PaintPageOffscreen(this, [&](Gdiplus::Graphics& g, HDC hDC, const CRect& rc) {
+        const int W = rc.Width(), H = rc.Height();
+        if (W <= 2 || H <= 2)
+            return;
         Gdiplus::Pen frame(0xff808080, 1);
         g.DrawRectangle(&frame, 0, 0, W - 1, H - 1);
         Gdiplus::SolidBrush header(0xfff3bc12), white(0xffffffff), footer(0xff0195da);
         g.FillRectangle(&header, 1, 1, W - 2, 34);
         g.FillRectangle(&white, 1, 35, W - 2, 80);
         g.FillRectangle(&footer, 1, 115, W - 2, H - 116);
-        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-        HDC hDC = dc.GetSafeHdc();
         DrawCardText(g, hDC, m_fontRoute, MakeRouteSummary(m_line.biz_display_names), 0xffffffff, 10, 6, W - 42, 24);
         DrawCardText(g, hDC, m_fontFirm, m_line.org_name, 0xff000000, 10, 35, W - 12, 30);
         DrawCardText(g, hDC, m_fontName, m_line.name, 0xff808080, 10, 65, W - 12, 20);
@@ -89,9 +75,7 @@ void CLTLLineCardDlg::OnPaint()
             if (vip.GetLastStatus() == Gdiplus::Ok)
                 g.DrawImage(&vip, W - 35, 5, (int)vip.GetWidth(), (int)vip.GetHeight());
         }
-    }
-    Gdiplus::Graphics target(dc.GetSafeHdc());
-    target.DrawImage(&bitmap, 0, 0, W, H);
+    });
 }
 
 void CLTLLineCardDlg::OnMouseMove(UINT, CPoint)

@@ -1,11 +1,10 @@
 #include "client/lines/LTLLineInfoDlg.h"
 #include "client/base/PageUtil.h"
 #include "client/base/ServicesText.h"
+#include "client/hall/CertificatePicture.h"
 #include "client/hall/ComplaintDlg.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
-#include "common/FileUtil.h"
-#include "common/ImageRect.h"
 #include "common/JsonReply.h"
 #include "common/Messages.h"
 #include "common/PhotoTmpPaths.h"
@@ -13,7 +12,6 @@
 #include "common/ServiceRequest.h"
 #include "common/TextConvert.h"
 #include "resources/ServicesRes.h"
-#include "ui/ImageDialog.h"
 
 #include <json/json.h>
 
@@ -23,6 +21,7 @@ namespace
 {
 const wchar_t g_strInfoTitle[] = L"详细信息";
 const wchar_t g_strOwnLine[] = L"您不可以投诉自己喔~~";
+const wchar_t g_strNoPicture[] = L"image\\NoPic.jpg";
 
 void DrawInfoText(Gdiplus::Graphics& g, const Gdiplus::Font& font, const CString& strText, KVARGB clr,
                   Gdiplus::StringAlignment horz, Gdiplus::StringAlignment vert, const Gdiplus::RectF& rc)
@@ -55,18 +54,9 @@ CLTLLineInfoDlg::CLTLLineInfoDlg(CWnd* pParent) : CBaseDialog(IDD_LTL_LINE_INFO,
 
 CLTLLineInfoDlg::~CLTLLineInfoDlg()
 {
-    delete m_pImage1;
-    delete m_pImage2;
-    const CString strPlaceholder = KvImagePath(L"image\\NoPic.jpg");
-    for (const CString* p : {&m_strPath1, &m_strPath2})
-        if (!p->IsEmpty() && p->CompareNoCase(strPlaceholder) != 0)
-            DeleteLocalFile(*p);
-    for (CKVButton* p : {m_pPicture1, m_pPicture2})
-    {
-        if (p && ::IsWindow(p->m_hWnd))
-            p->DestroyWindow();
-        delete p;
-    }
+    const CString strPlaceholder = KvImagePath(g_strNoPicture);
+    ReleaseCertificatePicture(strPlaceholder, m_strPath1, m_pImage1, m_pPicture1);
+    ReleaseCertificatePicture(strPlaceholder, m_strPath2, m_pImage2, m_pPicture2);
 }
 
 void CLTLLineInfoDlg::DoDataExchange(CDataExchange* pDX)
@@ -192,21 +182,6 @@ LRESULT CLTLLineInfoDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
     const int nTag = (int)wParam;
     if (nTag != 1 && nTag != 2)
         return 0;
-    CString& strPath = nTag == 1 ? m_strPath1 : m_strPath2;
-    Gdiplus::Image*& pImage = nTag == 1 ? m_pImage1 : m_pImage2;
-    CKVButton*& pButton = nTag == 1 ? m_pPicture1 : m_pPicture2;
-    bool bMissing = false;
-    if (!LocalFileExists(strPath) || lParam == 0)
-    {
-        // the download may have left a file behind even so
-        if (!strPath.IsEmpty())
-            DeleteLocalFile(strPath);
-        strPath = KvImagePath(L"image\\NoPic.jpg");
-        bMissing = true;
-    }
-    delete pImage;
-    pImage = new Gdiplus::Image(strPath.GetString());
-
     CRect R;
     GetClientRect(&R);
     CRect rc;
@@ -216,28 +191,10 @@ LRESULT CLTLLineInfoDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
         rc.SetRect(R.left + R.Width() / 2 + 10, 0, R.right - 20, 0);
     rc.top = CaptionRect(IDC_LTLINFO_PHOTO_CAPTION).bottom + 20;
     rc.bottom = R.bottom - 20;
-    if (pImage->GetLastStatus() == Gdiplus::Ok && pImage->GetWidth() > 0)
-        FitImageRect(rc, (int)pImage->GetWidth(), (int)pImage->GetHeight(), 1);
-
-    if (pButton)
-    {
-        pButton->DestroyWindow();
-        delete pButton;
-    }
-    pButton = new CKVButton;
-    pButton->m_strNormalImage = pButton->m_strHoverImage = pButton->m_strDisabledImage = strPath;
-    pButton->m_bImageMode = 1;
-    pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, this,
-                    nTag == 1 ? IDC_CERT_PICTURE1 : IDC_CERT_PICTURE2);
-    if (bMissing)
-    {
-        pButton->m_bEnabled = 0;
-        pButton->EnableWindow(FALSE);
-    }
-    CKVAnimPicture& loading = nTag == 1 ? m_loading1 : m_loading2;
-    if (loading.m_bPlaying)
-        loading.Stop();
-    loading.ShowWindow(SW_HIDE);
+    ShowCertificatePicture(this, nTag == 1 ? IDC_CERT_PICTURE1 : IDC_CERT_PICTURE2, rc, lParam != 0,
+                           KvImagePath(g_strNoPicture), nTag == 1 ? m_strPath1 : m_strPath2,
+                           nTag == 1 ? m_pImage1 : m_pImage2, nTag == 1 ? m_pPicture1 : m_pPicture2,
+                           nTag == 1 ? m_loading1 : m_loading2);
     return 0;
 }
 
@@ -246,10 +203,10 @@ BOOL CLTLLineInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nId = LOWORD(wParam);
     if ((nId == IDC_CERT_PICTURE1 || nId == IDC_CERT_PICTURE2) && HIWORD(wParam) == BN_CLICKED)
     {
-        CImageDialog viewer(this);
-        viewer.m_pImageFirst = nId == IDC_CERT_PICTURE1 ? m_pImage1 : m_pImage2;
-        viewer.m_pImageSecond = nId == IDC_CERT_PICTURE1 ? m_pImage2 : m_pImage1;
-        viewer.DoModal();
+        if (nId == IDC_CERT_PICTURE1)
+            ShowCertificateViewer(this, m_pImage1, m_pImage2);
+        else
+            ShowCertificateViewer(this, m_pImage2, m_pImage1);
     }
     return CBaseDialog::OnCommand(wParam, lParam);
 }
@@ -268,23 +225,14 @@ void CLTLLineInfoDlg::OnComplaint()
 
 void CLTLLineInfoDlg::OnPaint()
 {
-    CPaintDC dc(this);
     CRect R;
     GetClientRect(&R);
-    CRect I(R.left + 3, R.top + 30, R.right - 3, R.bottom - 3);
-    if (I.Width() <= 0 || I.Height() <= 0)
-        return;
-    Gdiplus::Bitmap bitmap(I.Width(), I.Height(), PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        g.TranslateTransform((float)-I.left, (float)-I.top);
-        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-        HDC hDC = dc.GetSafeHdc();
-        HGDIOBJ hOld = ::SelectObject(hDC, m_fontText.m_hObject);
-        Gdiplus::Font text(hDC);
-        ::SelectObject(hDC, m_fontPhone.m_hObject);
-        Gdiplus::Font phone(hDC);
-        ::SelectObject(hDC, hOld);
+    const CRect I(R.left + 3, R.top + 30, R.right - 3, R.bottom - 3);
+    PaintPageOffscreen(this, I, [&](Gdiplus::Graphics& g, HDC hDC, const CRect&) {
+        std::unique_ptr<Gdiplus::Font> pText = MakeGdiPlusFont(hDC, (HFONT)m_fontText.m_hObject);
+        std::unique_ptr<Gdiplus::Font> pPhone = MakeGdiPlusFont(hDC, (HFONT)m_fontPhone.m_hObject);
+        const Gdiplus::Font& text = *pText;
+        const Gdiplus::Font& phone = *pPhone;
 
         const int u = I.Width() / 100;
         const float y0 = (float)(I.top + 20), rowH = 30;
@@ -318,9 +266,7 @@ void CLTLLineInfoDlg::OnPaint()
         dashed.SetDashStyle(Gdiplus::DashStyleDash);
         g.DrawLine(&dashed, (int)I.left, (int)I.top + 50, (int)I.right, (int)I.top + 50);
         g.DrawLine(&dashed, (int)I.left, (int)I.top + 200, (int)I.right, (int)I.top + 200);
-    }
-    Gdiplus::Graphics target(dc.GetSafeHdc());
-    target.DrawImage(&bitmap, I.left, I.top, I.Width(), I.Height());
+    });
 }
 
 HBRUSH CLTLLineInfoDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

@@ -1,5 +1,6 @@
 // The line directory page: layout, areas, search text, paging and cards.
 #include "client/lines/ModuleLTLLineDlg.h"
+#include "client/base/PageUtil.h"
 #include "client/base/ServicesText.h"
 #include "client/hall/AreaPickerOpen.h"
 #include "client/lines/LTLLineCardDlg.h"
@@ -69,19 +70,11 @@ void CModuleLTLLineDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CModuleLTLLineDlg::OnInitDialog()
 {
     CModuleBaseDlg::OnInitDialog();
+    CreatePageFont(m_fontSlogan, 16, L"宋体", FW_BOLD);
     for (CKVButton* p : {&m_btnFromArrow, &m_btnToArrow, &m_btnFirst, &m_btnRelease, &m_btnSearch})
-    {
-        p->m_clrBack = 0xff2aa7d4;
-        p->m_clrBackHover = 0xff2ac3d4;
-    }
+        ApplyBlueButtonLook(*p);
     for (CKVButton* p : {&m_btnPrev, &m_btnNext})
-    {
-        p->m_bBorder = 1;
-        p->m_clrBack = 0xff2aa7d4;
-        p->m_clrBackHover = 0xff2ac3d4;
-        p->m_clrText = 0xff2aa7d4;
-        p->m_clrTextHover = 0xff2ac3d4;
-    }
+        ApplyPagingButtonLook(*p);
     ApplyAreaButtonLook(m_btnFromArea);
     m_btnFromArea.m_nBorderWidth = 1; // a 1-pixel frame
     ApplyAreaButtonLook(m_btnToArea);
@@ -410,19 +403,14 @@ void CModuleLTLLineDlg::OnPaint()
     CRect rcButton;
     m_btnRelease.GetWindowRect(&rcButton);
     ScreenToClient(&rcButton);
-    CFont font;
-    font.CreateFont(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, L"宋体");
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), font.m_hObject);
-    Gdiplus::Font gpFont(dc.GetSafeHdc());
-    ::SelectObject(dc.GetSafeHdc(), hOld);
+    std::unique_ptr<Gdiplus::Font> pFont = MakeGdiPlusFont(dc.GetSafeHdc(), (HFONT)m_fontSlogan.m_hObject);
     Gdiplus::Graphics g(dc.GetSafeHdc());
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentFar);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     Gdiplus::SolidBrush black(0xff000000);
-    g.DrawString(g_strSlogan, -1, &gpFont,
+    g.DrawString(g_strSlogan, -1, pFont.get(),
                  Gdiplus::RectF((float)(rcButton.left - 302), (float)(rcButton.top - 5), 300.0f,
                                 (float)(rcButton.Height() + 10)),
                  &format, &black);

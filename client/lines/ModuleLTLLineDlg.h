@@ -68,6 +68,7 @@ public:
     CKVButton m_btnFromArea, m_btnFromArrow, m_btnToArea, m_btnToArrow, m_btnSearch, m_btnRelease,
         m_btnFirst, m_btnPrev, m_btnNext;
     CEdit m_editSearch;
+    CFont m_fontSlogan; // made once, for every paint
 
     void StartSearch();
     void ShowLineCards();

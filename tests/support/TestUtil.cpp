@@ -166,6 +166,16 @@ bool FileExists(const CString& strPath)
     return ::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool AnyFileLike(const CString& strPattern)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(strPattern, &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(h);
+    return true;
+}
+
 std::string U8(const wchar_t* psz)
 {
     int n = ::WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);

@@ -24,6 +24,8 @@ void EndProgramDir(const CString& strDir);
 bool WriteFileBytes(const CString& strPath, const std::string& bytes);
 std::string ReadFileBytes(const CString& strPath);
 bool FileExists(const CString& strPath);
+// Whether any file matches the pattern ("dir\\stamp*01.jpg").
+bool AnyFileLike(const CString& strPattern);
 // An environment variable of the test run (empty when unset).
 CString TestEnv(const wchar_t* pszName);
 // UTF-8 bytes of a wide text, for building expected values.

@@ -144,6 +144,25 @@ TEST_F(OrderCardTest, AFirmWithoutPicturesShowsTwoDisabledPlaceholders)
     EXPECT_EQ(order.msg.IsEmpty() ? CString(L"[无留言]") : order.msg, strMsg);
 }
 
+// A certificate "picture" that is no picture (the host answers with a text):
+// the disabled placeholder as for a missing one, and the text is not kept.
+TEST_F(OrderCardTest, APictureThatDoesNotLoadShowsTheDisabledPlaceholder)
+{
+    CHeldClock clock;
+    OrderInfo order = NewOrder(1);
+    std::string strPath = "/cert/" + std::to_string(order.user_id) + "_1.png";
+    ASSERT_TRUE(InjectHallFault("malformed", strPath.c_str()));
+    CTestCard* pCard = Open(order);
+    ASSERT_TRUE(PicturesShown());
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_PICTURE_1))) << "not shown as if it were there";
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(pCard->m_hWnd, IDC_BIDS_PICTURE_2)));
+    EXPECT_EQ(ProgramDir() + L"image\\NoPic.jpg", pCard->m_strPicPath1);
+    ASSERT_NE(nullptr, pCard->m_pPicture1) << "the placeholder's picture";
+    EXPECT_EQ(Gdiplus::Ok, pCard->m_pPicture1->GetLastStatus());
+    EXPECT_FALSE(AnyFileLike(GetPhotoTmpDir() + CHeldClock::Stamp() + L"*01.jpg")) << "what the download left is removed";
+    EXPECT_TRUE(FileExists(pCard->m_strPicPath2));
+}
+
 TEST_F(OrderCardTest, ASuccessfulGrabTellsTheOpenerAndShowsTheFullPhone)
 {
     OrderInfo order = NewOrder(1);

@@ -615,12 +615,10 @@ CImageDialog* FindViewer()
         (LPARAM)&pFound);
     return pFound;
 }
-} // namespace
 
-TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
+// The next firm profile: both certificate pictures of line 20002 on the picture host.
+void InjectPicturesOf20002()
 {
-    LTLLineInfo line;
-    line.id = 20002;
     Json::Value firm;
     firm["kind"] = "malformed";
     firm["path"] = "/social/firms";
@@ -630,6 +628,14 @@ TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
     Json::StreamWriterBuilder w;
     firm["body"] = Json::writeString(w, profile);
     CFakePlatform::InjectFault(firm);
+}
+} // namespace
+
+TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
+{
+    LTLLineInfo line;
+    line.id = 20002;
+    InjectPicturesOf20002();
     CLTLLineInfoDlg dlg;
     dlg.m_line = line;
     int nStep = 0;
@@ -656,6 +662,43 @@ TEST_F(ServicesUi, CertificatePictureOpensTheViewer)
     });
     dlg.DoModal();
     EXPECT_TRUE(bViewerShown);
+}
+
+// A certificate "picture" that is no picture (the host answers with a text):
+// the disabled placeholder as for a missing one, and the text is not kept.
+TEST_F(ServicesUi, LineDetailsTakeAPictureThatDoesNotLoadForAMissingOne)
+{
+    CHeldClock clock;
+    InjectPicturesOf20002();
+    Json::Value text;
+    text["kind"] = "malformed";
+    text["path"] = "/cert/20002_1.png";
+    CFakePlatform::InjectFault(text);
+    bool bShown = false, bFirstEnabled = true, bSecondEnabled = false, bFirstImageBroken = true, bTextKept = true;
+    CString strPath1;
+    {
+        CLTLLineInfoDlg dlg;
+        dlg.m_line.id = 20002;
+        CWhileModal act([&] {
+            if (bShown || !::IsWindow(dlg.m_hWnd) || !dlg.m_pPicture1 || !dlg.m_pPicture2)
+                return;
+            bShown = true;
+            bFirstEnabled = dlg.m_pPicture1->IsWindowEnabled() != FALSE;
+            bSecondEnabled = dlg.m_pPicture2->IsWindowEnabled() != FALSE;
+            bFirstImageBroken = dlg.m_pImage1 && dlg.m_pImage1->GetLastStatus() != Gdiplus::Ok;
+            strPath1 = dlg.m_strPath1;
+            bTextKept = AnyFileLike(GetPhotoTmpDir() + CHeldClock::Stamp() + L"*01.jpg");
+            dlg.PostMessage(WM_CLOSE, 0, 0);
+        });
+        dlg.DoModal();
+    }
+    ASSERT_TRUE(bShown);
+    EXPECT_FALSE(bFirstEnabled) << "not shown as if it were there";
+    EXPECT_TRUE(bSecondEnabled);
+    EXPECT_EQ(U8(strPath1), U8(GetExeDir() + L"image\\NoPic.jpg"));
+    EXPECT_FALSE(bFirstImageBroken) << "the viewer gets no picture that failed to load";
+    EXPECT_FALSE(bTextKept) << "what the download left is removed";
+    EXPECT_FALSE(AnyFileLike(GetPhotoTmpDir() + CHeldClock::Stamp() + L"*")) << "removed when the dialog closed";
 }
 
 // Two line details opened within one second (the clock held still): each
