@@ -22,10 +22,6 @@ namespace Json
 class Value;
 }
 
-// Posted to the form by the policy-creation worker; lParam an
-// InsuranceWorkerResult the form frees.
-#define WM_INSURANCE_CREATE_DONE (WM_APP + 0x51)
-
 // A worker's outcome: HttpSend's result and the reply text.
 struct InsuranceWorkerResult
 {
