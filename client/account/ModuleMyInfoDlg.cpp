@@ -166,7 +166,7 @@ UINT __cdecl CModuleMyInfoDlg::ProfileThreadProc(LPVOID pParam)
 void CModuleMyInfoDlg::RequestProfile(const ProfileJobInfo& job)
 {
     CString strReply;
-    int nResult = QueryServiceRequest(g_strUrlProfile, nullptr, strReply);
+    int nResult = GetServiceRequest(g_strUrlProfile, nullptr, EXPIRY_RETURN_ONLY, strReply);
     std::unique_ptr<ProfileResultInfo> pResult(new ProfileResultInfo);
     pResult->nRequest = job.nRequest;
     int nCode = nResult;
