@@ -344,11 +344,7 @@ void CModuleMyInfoDlg::ShowPicture(int nTag, bool bPresent)
                     nTag == 1 ? IDC_MYINFO_PICTURE1 : IDC_MYINFO_PICTURE2);
     pButton->m_bImageMode = 1;
     if (bNoPicture && pButton->m_bEnabled)
-    {
-        pButton->m_bEnabled = 0;
-        pButton->EnableWindow(FALSE);
-        pButton->Invalidate(TRUE);
-    }
+        pButton->EnableButton(false);
     if (loading.m_bPlaying)
     {
         loading.Stop();

@@ -48,16 +48,6 @@ void ApplyTabLook(CKVButton& button, bool bSelected)
         button.Invalidate(TRUE);
 }
 
-void EnableKVButton(CKVButton& button, bool bEnable)
-{
-    button.m_bEnabled = bEnable ? 1 : 0;
-    if (::IsWindow(button.m_hWnd))
-    {
-        button.EnableWindow(bEnable ? TRUE : FALSE);
-        button.Invalidate(TRUE);
-    }
-}
-
 void CloseAreaPicker(CSelectAreaDlg*& pPicker)
 {
     if (!pPicker)

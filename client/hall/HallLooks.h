@@ -17,8 +17,6 @@ void ApplyAreaButtonLook(CKVButton& button);
 void ApplyPagingButtonLook(CKVButton& button);
 // A tab button, selected or not.
 void ApplyTabLook(CKVButton& button, bool bSelected);
-// Enables or disables a button and keeps its drawn state in step.
-void EnableKVButton(CKVButton& button, bool bEnable);
 
 // Destroys *ppPicker if one is open, then opens a single-choice area picker
 // under the anchor (its left edge not left of nMinLeft) that answers the

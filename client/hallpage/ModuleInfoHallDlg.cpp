@@ -116,7 +116,7 @@ BOOL CModuleInfoHallDlg::OnInitDialog()
     ApplyPagingButtonLook(m_btnPrevPage);
     ApplyPagingButtonLook(m_btnNextPage);
     for (CKVButton* pButton : {&m_btnFirstPage, &m_btnPrevPage, &m_btnNextPage})
-        EnableKVButton(*pButton, false);
+        pButton->EnableButton(false);
     ApplyTabLook(m_btnTabFeed, true);
     ApplyTabLook(m_btnTabOffers, false);
     m_btnFromArea.SetButtonText(g_strBeijing);
@@ -279,7 +279,7 @@ LRESULT CModuleInfoHallDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)
 void CModuleInfoHallDlg::SetPagingEnabled(CKVButton& button, bool bEnable)
 {
     if ((button.IsWindowEnabled() != FALSE) != bEnable)
-        EnableKVButton(button, bEnable);
+        button.EnableButton(bEnable);
 }
 
 LRESULT CModuleInfoHallDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)

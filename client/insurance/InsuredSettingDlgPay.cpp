@@ -103,9 +103,7 @@ void CInsuredSettingDlg::OnPayClicked()
     request["cargo_amount"] = ToUtf8String(strPackages);
     request["invoice_no"] = ToUtf8String(strWaybill);
     m_bPayRunning = 1;
-    m_btnPay.m_bEnabled = 0;
-    m_btnPay.EnableWindow(FALSE);
-    m_btnPay.Invalidate();
+    m_btnPay.EnableButton(false);
     StartWorker(kStepCreate, request);
 }
 
@@ -146,11 +144,7 @@ void CInsuredSettingDlg::EndPurchaseRun()
 {
     m_bPayRunning = 0;
     if (::IsWindow(m_btnPay.m_hWnd))
-    {
-        m_btnPay.m_bEnabled = 1;
-        m_btnPay.EnableWindow(TRUE);
-        m_btnPay.Invalidate();
-    }
+        m_btnPay.EnableButton(true);
 }
 
 LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)

@@ -214,10 +214,7 @@ LRESULT CLTLLineInfoDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
     pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, this,
                     nTag == 1 ? IDC_CERT_PICTURE1 : IDC_CERT_PICTURE2);
     if (bMissing)
-    {
-        pButton->m_bEnabled = 0;
-        pButton->EnableWindow(FALSE);
-    }
+        pButton->EnableButton(false);
     CKVAnimPicture& loading = nTag == 1 ? m_loading1 : m_loading2;
     if (loading.m_bPlaying)
         loading.Stop();
