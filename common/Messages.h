@@ -1,8 +1,11 @@
 // The programs' private window messages and timer ids.
 //
-// The numbers are the platform's own WM_USER-based values (2025 to 2068):
+// The numbers are the platform's own WM_USER-based values (2025 to 2073):
 // keep them as they are. Two names share 2041 (WM_WEB_URL_EVENT goes to a web
-// page, WM_RELOGIN_PROMPT to the main window); no window receives both.
+// page, WM_RELOGIN_PROMPT to the main window); no window receives both. The
+// messages of single windows follow in a WM_APP block of their own. Every
+// message stands in the list at the end as well, which refuses to compile
+// when two share a number.
 #pragma once
 
 #include <windows.h>
@@ -53,9 +56,79 @@
 // pass is in the common data when it came); no payload.
 #define WM_OTP_DONE (WM_USER + 1049)
 
+// Messages a window posts to itself or gets from its own workers.
+// Feed worker to its grid dialog: back to the empty grid before the rows of a new filter.
+#define WM_FEED_RESET_GRID (WM_APP + 0x51)
+// Grab worker to the order card: the service refused the grab (HTTP 400);
+// wParam the refusal code read from its text.
+#define WM_GRAB_REFUSED (WM_APP + 0x52)
+// A search tab to itself: a chip's button was clicked; it is removed once the
+// click has returned. wParam: the button's control id.
+#define WM_REMOVE_SEARCH_CHIP (WM_APP + 0x53)
+// Special-offer worker to its grid dialog: back to the empty grid before the
+// offers of a new filter.
+#define WM_OFFER_RESET_GRID (WM_APP + 0x54)
+// Special-offer poll to its grid dialog: a notice about the user's offers;
+// wParam a new CString* with its title, freed by the dialog.
+#define WM_OFFER_NOTICE (WM_APP + 0x55)
+// Policy-creation worker to the purchase form; lParam an InsuranceWorkerResult
+// the form frees.
+#define WM_INSURANCE_CREATE_DONE (WM_APP + 0x56)
+// A city button of the subscription settings to its dialog; wParam the city's area code.
+#define WM_CUSTOM_CITY_REMOVE (WM_APP + 0x57)
+// Special-offer bid worker to the order card: the service refused the bid
+// (HTTP 400); wParam a new CString* with the reply text, freed by the card.
+#define WM_OFFER_BID_REFUSED (WM_APP + 0x58)
+// The area picker to itself: a chosen area's delete button was clicked; its
+// button is destroyed once the click has returned. wParam: the area code.
+#define WM_AREA_REMOVE_CHOSEN (WM_APP + 0x59)
+
 // Timer ids (SetTimer), from the same range.
 #define IDT_VOICE_TICK 2048     // order card's voice countdown, 1000 ms
 #define IDT_POPUP_IDLE 2049     // subscription pop-up idle count, 1000 ms
 #define IDT_ROW_HIGHLIGHT 2050  // feed grids: new rows lose their highlight after 7000 ms
 #define IDT_LTL_WHEEL 2051      // line page's wheel pause, 500 ms
 #define IDT_COUNTDOWN_TICK 2059 // special-offer grid and bids dialog countdowns, 1000 ms
+
+namespace KvMessageTable
+{
+// Every message above but WM_RELOGIN_PROMPT, which shares WM_WEB_URL_EVENT's number.
+constexpr UINT g_arrMessages[] = {
+    WM_UPGRADE_PROGRESS,   WM_LOGOUT_RESTART,
+    WM_VERIFY_CODE_RESULT, WM_LOGIN_RESULT,
+    WM_COMPLAINT_RESULT,   WM_SET_PASSWORD_RESULT,
+    WM_LTL_LIST_READY,     WM_IDCARD_VERIFY_RESULT,
+    WM_PROFILE_RESULT,     WM_EXPORT_TEMPLATE,
+    WM_TRAY_NOTIFY,        WM_CUSTOM_ORDERS_RESULT,
+    WM_FEED_ROWS_READY,    WM_GRAB_ORDER,
+    WM_WEB_URL_EVENT,      WM_DOWNLOAD_DONE,
+    WM_BIDS_RESULT,        WM_ORDER_STATE_CHANGED,
+    WM_FIRM_INFO_RESULT,   WM_GRID_SCROLLED,
+    WM_SESSION_EXPIRED,    WM_SHOW_LOADING,
+    WM_AREA_SELECTED,      WM_DROPSEL_CHOSEN,
+    WM_RED_PACKET,         WM_REPUBLISH_ORDER,
+    WM_SPECIAL_OFFER_PUSH, WM_INPUT_TIPS_READY,
+    WM_UPGRADE_VERSION,    WM_INSURANCE_SWITCH_PAGE,
+    WM_CAR_SOURCE_CHANGED, WM_MATCH_RESULT,
+    WM_TRUCK_CHOSEN,       WM_TRUCK_LIST_READY,
+    WM_INSURANCE_PAID,     WM_INSURANCE_PAY_RESULT,
+    WM_UPGRADE_MESSAGE,    WM_OTP_DONE,
+    WM_FEED_RESET_GRID,    WM_GRAB_REFUSED,
+    WM_REMOVE_SEARCH_CHIP, WM_OFFER_RESET_GRID,
+    WM_OFFER_NOTICE,       WM_INSURANCE_CREATE_DONE,
+    WM_CUSTOM_CITY_REMOVE, WM_OFFER_BID_REFUSED,
+    WM_AREA_REMOVE_CHOSEN,
+};
+
+constexpr bool AllDistinct()
+{
+    const size_t nCount = sizeof(g_arrMessages) / sizeof(g_arrMessages[0]);
+    for (size_t i = 0; i < nCount; i++)
+        for (size_t j = i + 1; j < nCount; j++)
+            if (g_arrMessages[i] == g_arrMessages[j])
+                return false;
+    return true;
+}
+static_assert(AllDistinct(), "two window messages share a number");
+static_assert(WM_RELOGIN_PROMPT == WM_WEB_URL_EVENT, "the one pair that shares a number");
+} // namespace KvMessageTable

@@ -1,6 +1,6 @@
 #include "common/PhotoTmpPaths.h"
-#include "common/Clock.h"
 #include "common/CommonData.h"
+#include "common/TimeText.h"
 
 #include <atomic>
 
@@ -11,11 +11,8 @@ std::atomic<unsigned> g_nNextPhotoNumber{1};
 
 void MakePhotoTmpPaths(CString& strPath1, CString& strPath2)
 {
-    SYSTEMTIME st = {};
-    KvGetLocalTime(&st);
     CString strStamp;
-    strStamp.Format(L"%04d%02d%02d%02d%02d%02d_%u_", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond,
-                    g_nNextPhotoNumber++);
+    strStamp.Format(L"%s_%u_", GetCurrentTimeStamp().GetString(), g_nNextPhotoNumber++);
     const CString strDir = GetPhotoTmpDir();
     strPath1.Format(L"%s%s01.jpg", strDir.GetString(), strStamp.GetString());
     strPath2.Format(L"%s%s02.jpg", strDir.GetString(), strStamp.GetString());

@@ -34,7 +34,8 @@ int SendServiceRequest(const wchar_t* pszPath, const Json::Value& request, int n
     return HttpSend(pData->BuildRequestUrl(pszPath), strBody, strHeader, strReply, nVerb);
 }
 
-int QueryServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, CString& strReply)
+int GetServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, ServiceExpiry expiry,
+                      CString& strReply)
 {
     CCommonData* pData = GetCommonData();
     if (!pData)
@@ -45,20 +46,11 @@ int QueryServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, CSt
         std::string strParam = UrlEncode(ToAnsiString(EncryptForBody(StyledJson(*pRequest), 1)));
         strUrl.AppendFormat(L"?param=%s", FromAnsiString(strParam).GetString());
     }
-    return HttpGet(strUrl, pData->BuildAuthHeader(), strReply);
+    const int nResult = HttpGet(strUrl, pData->BuildAuthHeader(), strReply);
+    return expiry == EXPIRY_POST ? Checked(nResult) : nResult;
 }
 
 int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
 {
     return Checked(SendServiceRequest(pszPath, request, HTTP_VERB_POST, true, strReply));
-}
-
-int GetServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
-{
-    return Checked(QueryServiceRequest(pszPath, &request, strReply));
-}
-
-int GetServiceRequest(const wchar_t* pszPath, CString& strReply)
-{
-    return Checked(QueryServiceRequest(pszPath, nullptr, strReply));
 }

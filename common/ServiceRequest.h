@@ -17,15 +17,20 @@ class Value;
 // nVerb is HTTP_VERB_POST or HTTP_VERB_PUT. Returns HttpSend's result.
 int SendServiceRequest(const wchar_t* pszPath, const Json::Value& request, int nVerb, bool bWithAuth,
                        CString& strReply);
-// GET; a null pRequest sends no query. Returns HttpGet's result.
-int QueryServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, CString& strReply);
 
 // The same with the session's header, where an HTTP 401 also tells the main
 // window that the session has expired (WM_SESSION_EXPIRED); the caller then
 // shows nothing. Returns HttpSend's result (0 with the reply, 400 with the
 // refusal text, ...).
 int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
-// Returns HttpGet's result.
-int GetServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
-// A GET without request data.
-int GetServiceRequest(const wchar_t* pszPath, CString& strReply);
+
+// What a GET does with an HTTP 401.
+enum ServiceExpiry
+{
+    EXPIRY_RETURN_ONLY, // returned and nothing more: the site sorts its replies itself
+    EXPIRY_POST,        // also tells the main window (WM_SESSION_EXPIRED); the caller then shows nothing
+};
+// GET with the session's header; a null pRequest sends no query. Returns
+// HttpGet's result.
+int GetServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, ServiceExpiry expiry,
+                      CString& strReply);

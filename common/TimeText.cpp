@@ -50,6 +50,21 @@ CString GetCurrentTimeText()
     return str;
 }
 
+CString FormatTimeStamp(const SYSTEMTIME& time)
+{
+    CString str;
+    str.Format(L"%04d%02d%02d%02d%02d%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+               time.wSecond);
+    return str;
+}
+
+CString GetCurrentTimeStamp()
+{
+    SYSTEMTIME st = {};
+    KvGetLocalTime(&st);
+    return FormatTimeStamp(st);
+}
+
 CString GetShortDateText(const CString& strStamp)
 {
     int nYear = 0;

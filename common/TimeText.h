@@ -6,6 +6,11 @@
 
 // The current local time as "%04d-%02d-%02d %02d:%02d:%02d".
 CString GetCurrentTimeText();
+// A time as fourteen digits, "%04d%02d%02d%02d%02d%02d": the stamp in the
+// names of downloaded pictures and in the full installer's address.
+CString FormatTimeStamp(const SYSTEMTIME& time);
+// The current local time (through the clock) as FormatTimeStamp writes it.
+CString GetCurrentTimeStamp();
 // Hour and minute for a stamp of today, month, day, hour and minute for any
 // other day; "0000-00-00" when the stamp has no year of 2000 or later. A stamp
 // with such a year whose rest cannot be read is returned as it came.

@@ -281,3 +281,13 @@ void CKVButton::DrawColoured(HDC hDC, const CRect& rcItem, UINT nState)
     target.DrawImage(&bitmap, rcItem.left, rcItem.top, W, H);
     ::RestoreDC(hDC, nSaved);
 }
+
+void CKVButton::EnableButton(bool bEnable)
+{
+    m_bEnabled = bEnable ? 1 : 0;
+    if (::IsWindow(m_hWnd))
+    {
+        EnableWindow(bEnable ? TRUE : FALSE);
+        Invalidate(TRUE);
+    }
+}

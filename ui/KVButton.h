@@ -23,6 +23,9 @@ public:
     void ApplyFilledStyle();
     // Left-aligned underlined link on white.
     void ApplyLinkStyle();
+    // Enables or disables the button and keeps m_bEnabled and the drawing in
+    // step (only m_bEnabled before the window exists).
+    void EnableButton(bool bEnable);
 
     CString m_strText;
     KVARGB m_clrBack = 0xff4d7198;      // slot 0
@@ -50,7 +53,7 @@ public:
     int m_bDeleteIcon = 0;
     int m_bGearIcon = 0;
     int m_bDeleteIconAtEdge = 0;
-    int m_bEnabled = 1; // as last set by the digit keypad; drawing reads the item state
+    int m_bEnabled = 1; // as last set by EnableButton; drawing reads the item state
     int m_bBottomBar = 0;
     CFont m_fontText;
     CFont m_fontUnderline;

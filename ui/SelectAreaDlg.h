@@ -9,10 +9,6 @@
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
 
-// Posted to the picker itself: a chosen area's delete button was clicked; its
-// button is destroyed once the click has returned. wParam: the area code.
-#define WM_AREA_REMOVE_CHOSEN (WM_APP + 0x41)
-
 class CSelectAreaDlg : public CBaseDialog
 {
     DECLARE_DYNAMIC(CSelectAreaDlg)

@@ -88,9 +88,7 @@ void CSoftKeyboardDlg::EnableKeys(bool bEnable)
         CKVButton* pKey = KeyAt(i);
         if ((pKey->m_bEnabled != 0) == bEnable)
             continue;
-        pKey->m_bEnabled = bEnable ? 1 : 0;
-        pKey->EnableWindow(bEnable);
-        pKey->Invalidate(TRUE);
+        pKey->EnableButton(bEnable);
     }
 }
 

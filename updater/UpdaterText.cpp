@@ -1,5 +1,6 @@
 #include "updater/UpdaterText.h"
 #include "common/Constants.h"
+#include "common/TimeText.h"
 
 int UpgradeWholePercent(int nReceived, int nFileSize)
 {
@@ -45,11 +46,8 @@ CString UpgradeCaptionSuffix(const CString& strRunning, const CString& strNew)
 
 CString FullInstallerAddress(const CString& strInstallerUrl, const SYSTEMTIME& time)
 {
-    CString strTime;
-    strTime.Format(L"%04d%02d%02d%02d%02d%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
-                   time.wSecond);
     CString str;
-    str.Format(L"%s?tm=%s", strInstallerUrl.GetString(), strTime.GetString());
+    str.Format(L"%s?tm=%s", strInstallerUrl.GetString(), FormatTimeStamp(time).GetString());
     return str;
 }
 

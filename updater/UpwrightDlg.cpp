@@ -3,6 +3,7 @@
 #include "updater/Resource.h"
 #include "updater/ShellLaunch.h"
 #include "updater/UpdaterText.h"
+#include "common/Clock.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/Messages.h"
@@ -169,7 +170,7 @@ void CUpwrightDlg::OfferFullInstaller(const UpgradeProgressInfo& r)
     if (dlg.DoModal() != IDOK)
         return;
     SYSTEMTIME time = {};
-    ::GetLocalTime(&time);
+    KvGetLocalTime(&time);
     KvShellOpen(FullInstallerAddress(g_strFullInstallerUrl, time));
     EndDialog(IDCANCEL);
 }

@@ -46,7 +46,7 @@ bool ReadAdvertisements(const CString& strReply, CList<AdItem>& list)
 void FetchAdvertisements()
 {
     CString strReply;
-    int nResult = QueryServiceRequest(g_strUrlSysViews, nullptr, strReply);
+    int nResult = GetServiceRequest(g_strUrlSysViews, nullptr, EXPIRY_RETURN_ONLY, strReply);
     if (SortServiceReply(nResult, strReply, false) != SERVICE_REPLY_READABLE)
         return;
     CList<AdItem> list;

@@ -38,7 +38,7 @@ bool ReadRedPacketReply(const CString& strReply, int& nAmount, CString& strName)
 void FetchDailyRedPacket()
 {
     CString strReply;
-    int nResult = QueryServiceRequest(g_strUrlActDailyRedBag, nullptr, strReply);
+    int nResult = GetServiceRequest(g_strUrlActDailyRedBag, nullptr, EXPIRY_RETURN_ONLY, strReply);
     if (SortServiceReply(nResult, strReply, false) != SERVICE_REPLY_READABLE)
         return;
     int nAmount = 0;

@@ -166,7 +166,7 @@ UINT __cdecl CModuleMyInfoDlg::ProfileThreadProc(LPVOID pParam)
 void CModuleMyInfoDlg::RequestProfile(const ProfileJobInfo& job)
 {
     CString strReply;
-    int nResult = QueryServiceRequest(g_strUrlProfile, nullptr, strReply);
+    int nResult = GetServiceRequest(g_strUrlProfile, nullptr, EXPIRY_RETURN_ONLY, strReply);
     std::unique_ptr<ProfileResultInfo> pResult(new ProfileResultInfo);
     pResult->nRequest = job.nRequest;
     int nCode = nResult;
@@ -344,11 +344,7 @@ void CModuleMyInfoDlg::ShowPicture(int nTag, bool bPresent)
                     nTag == 1 ? IDC_MYINFO_PICTURE1 : IDC_MYINFO_PICTURE2);
     pButton->m_bImageMode = 1;
     if (bNoPicture && pButton->m_bEnabled)
-    {
-        pButton->m_bEnabled = 0;
-        pButton->EnableWindow(FALSE);
-        pButton->Invalidate(TRUE);
-    }
+        pButton->EnableButton(false);
     if (loading.m_bPlaying)
     {
         loading.Stop();

@@ -10,11 +10,6 @@ const wchar_t* const g_arrUnits[12] = {L"元", L"拾", L"百", L"千", L"万", L
 
 // Card size and gaps of the line directory (pixels).
 const int kCardWidth = 252, kCardHeight = 143, kCardGapX = 14, kCardGapY = 18;
-
-void ReplaceAll(CString& str, const wchar_t* pszOld, const wchar_t* pszNew)
-{
-    str.Replace(pszOld, pszNew);
-}
 } // namespace
 
 CString DigitsToCapitals(const CString& strText)
@@ -46,20 +41,20 @@ CString AmountToChineseCapitals(int nAmount)
     }
     for (int n = 0; n < 4; n++)
     {
-        ReplaceAll(strResult, L"零万", L"万");
-        ReplaceAll(strResult, L"零千", L"零");
-        ReplaceAll(strResult, L"零百", L"零");
-        ReplaceAll(strResult, L"零拾", L"零");
-        ReplaceAll(strResult, L"零元", L"元");
+        strResult.Replace(L"零万", L"万");
+        strResult.Replace(L"零千", L"零");
+        strResult.Replace(L"零百", L"零");
+        strResult.Replace(L"零拾", L"零");
+        strResult.Replace(L"零元", L"元");
         for (;;)
         {
             int nAt = strResult.Find(L"零零");
             if (nAt <= 0)
                 break;
-            ReplaceAll(strResult, L"零零", L"零");
+            strResult.Replace(L"零零", L"零");
         }
     }
-    ReplaceAll(strResult, L"零元", L"元");
+    strResult.Replace(L"零元", L"元");
     strResult += L"整";
     return strResult;
 }

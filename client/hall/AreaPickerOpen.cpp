@@ -7,9 +7,9 @@ CSelectAreaDlg* OpenAreaPicker(CWnd* pOwner, CWnd* pAnchor, const AreaPickerOpti
     pAnchor->GetWindowRect(&rc);
     CSelectAreaDlg* pPicker = new CSelectAreaDlg;
     pPicker->m_bSingleChoice = 1;
-    pPicker->m_nLeft = rc.left;
+    pPicker->m_nLeft = rc.left < options.nMinLeft ? options.nMinLeft : rc.left;
     pPicker->m_nTop = rc.bottom - 1;
-    pPicker->m_nRight = rc.left + 494;
+    pPicker->m_nRight = pPicker->m_nLeft + 494;
     pPicker->m_nBottom = rc.bottom - 1 + options.nHeight;
     pPicker->m_nAnchorWidth = rc.Width();
     pPicker->m_nMinWholeLevel = options.nMinWholeLevel;
@@ -23,5 +23,17 @@ CSelectAreaDlg* OpenAreaPicker(CWnd* pOwner, CWnd* pAnchor, const AreaPickerOpti
         return nullptr;
     }
     pPicker->ShowWindow(SW_SHOW);
+    if (options.bForeground)
+        pPicker->SetForegroundWindow();
     return pPicker;
+}
+
+AreaPickerOptions HallAreaPickerOptions(int nSelector, bool bWholeCountry, int nMinLeft)
+{
+    AreaPickerOptions options;
+    options.nSelector = nSelector;
+    options.nMinWholeLevel = bWholeCountry ? 0 : 1;
+    options.nMinLeft = nMinLeft;
+    options.bForeground = 1;
+    return options;
 }

@@ -55,11 +55,9 @@ void ShowCertificatePicture(CWnd* pParent, int nId, CRect rcArea, bool bPresent,
     pButton->m_bImageMode = 1;
     pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rcArea, pParent, nId);
     if (bMissing)
-    {
-        pButton->m_bEnabled = 0;
-        pButton->EnableWindow(FALSE);
-    }
-    pButton->Invalidate(TRUE);
+        pButton->EnableButton(false);
+    else
+        pButton->Invalidate(TRUE);
 
     if (loading.m_bPlaying)
         loading.Stop();

@@ -99,9 +99,9 @@ void CComplaintDlg::OnComplain()
 {
     UpdateData(TRUE);
     // One press, one complaint: the button is held until the answer came.
-    EnableKVButton(m_btnComplain, false);
+    m_btnComplain.EnableButton(false);
     if (!SendComplaint())
-        EnableKVButton(m_btnComplain, true);
+        m_btnComplain.EnableButton(true);
 }
 
 void CComplaintDlg::OnDestroy()
@@ -183,7 +183,7 @@ LRESULT CComplaintDlg::OnComplaintResult(WPARAM wParam, LPARAM lParam)
     KvMessageBox(m_hWnd, strText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
     if (pData)
         pData->WriteLog(strText);
-    EnableKVButton(m_btnComplain, true); // the user may try again
+    m_btnComplain.EnableButton(true); // the user may try again
     return 0;
 }
 

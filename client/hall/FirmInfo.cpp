@@ -40,5 +40,5 @@ int RequestFirmDetails(int nUserId, CString& strReply)
 {
     Json::Value request(Json::objectValue);
     request["CommonInt"] = (Json::Int64)nUserId;
-    return GetServiceRequest(g_strUrlSocialFirms, request, strReply);
+    return GetServiceRequest(g_strUrlSocialFirms, &request, EXPIRY_POST, strReply);
 }

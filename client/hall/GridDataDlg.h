@@ -35,10 +35,6 @@
 #include <atomic>
 #include <vector>
 
-// Posted by a worker to its own dialog: bring the grid back to its empty
-// state before the rows of a new filter arrive.
-#define WM_FEED_RESET_GRID (WM_APP + 0x51)
-
 class CGridDataDlg : public CDialog
 {
     DECLARE_DYNAMIC(CGridDataDlg)

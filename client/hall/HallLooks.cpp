@@ -2,7 +2,6 @@
 
 #include "common/CommonData.h"
 #include "common/TextConvert.h"
-#include "resources/KitRes.h"
 #include "ui/KVButton.h"
 #include "ui/SelectAreaDlg.h"
 
@@ -48,16 +47,6 @@ void ApplyTabLook(CKVButton& button, bool bSelected)
         button.Invalidate(TRUE);
 }
 
-void EnableKVButton(CKVButton& button, bool bEnable)
-{
-    button.m_bEnabled = bEnable ? 1 : 0;
-    if (::IsWindow(button.m_hWnd))
-    {
-        button.EnableWindow(bEnable ? TRUE : FALSE);
-        button.Invalidate(TRUE);
-    }
-}
-
 void CloseAreaPicker(CSelectAreaDlg*& pPicker)
 {
     if (!pPicker)
@@ -66,28 +55,6 @@ void CloseAreaPicker(CSelectAreaDlg*& pPicker)
         pPicker->DestroyWindow();
     delete pPicker;
     pPicker = nullptr;
-}
-
-void OpenAreaPicker(CSelectAreaDlg*& pPicker, CWnd* pOwner, CWnd* pAnchor, int nSelector, bool bWholeCountry,
-                    int nMinLeft)
-{
-    CloseAreaPicker(pPicker);
-    if (!pOwner || !pAnchor)
-        return;
-    CRect rc;
-    pAnchor->GetWindowRect(&rc);
-    pPicker = new CSelectAreaDlg(pOwner);
-    pPicker->m_nLeft = rc.left < nMinLeft ? nMinLeft : rc.left;
-    pPicker->m_nTop = rc.bottom - 1;
-    pPicker->m_nRight = pPicker->m_nLeft + 494;
-    pPicker->m_nBottom = rc.bottom + 255;
-    pPicker->m_nAnchorWidth = rc.Width();
-    pPicker->m_hNotifyWnd = pOwner->m_hWnd;
-    pPicker->m_nSelector = nSelector;
-    pPicker->m_nMinWholeLevel = bWholeCountry ? 0 : 1;
-    pPicker->Create(IDD_KV_SELECTAREA, pOwner);
-    pPicker->ShowWindow(SW_SHOW);
-    pPicker->SetForegroundWindow();
 }
 
 CString JoinAreaCodes(const CList<AreaInfo>& list)

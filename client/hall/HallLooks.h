@@ -17,15 +17,8 @@ void ApplyAreaButtonLook(CKVButton& button);
 void ApplyPagingButtonLook(CKVButton& button);
 // A tab button, selected or not.
 void ApplyTabLook(CKVButton& button, bool bSelected);
-// Enables or disables a button and keeps its drawn state in step.
-void EnableKVButton(CKVButton& button, bool bEnable);
 
-// Destroys *ppPicker if one is open, then opens a single-choice area picker
-// under the anchor (its left edge not left of nMinLeft) that answers the
-// owner with WM_AREA_SELECTED (nSelector, code). bWholeCountry offers the
-// "全国" entry. The owner deletes the picker.
-void OpenAreaPicker(CSelectAreaDlg*& pPicker, CWnd* pOwner, CWnd* pAnchor, int nSelector, bool bWholeCountry,
-                    int nMinLeft = 0);
+// Destroys the picker if one is open (OpenAreaPicker in AreaPickerOpen.h opens one).
 void CloseAreaPicker(CSelectAreaDlg*& pPicker);
 
 // "#%d" of every code, joined.

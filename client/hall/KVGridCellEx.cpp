@@ -22,15 +22,6 @@ Gdiplus::Color Opaque(COLORREF cr)
     return Gdiplus::Color(255, GetRValue(cr), GetGValue(cr), GetBValue(cr));
 }
 
-void FillWith(CDC* pDC, const CRect& rect, COLORREF cr)
-{
-    HBRUSH hBrush = ::CreateSolidBrush(cr);
-    if (!hBrush)
-        return;
-    ::FillRect(pDC->m_hDC, &rect, hBrush);
-    ::DeleteObject(hBrush);
-}
-
 // A GDI+ font from a GDI font of the height and weight given, so that the
 // system's font replacements apply as they do to every other text.
 class CCellFont
@@ -114,7 +105,9 @@ BOOL CKVGridCellEx::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk
 
     CString strSaved = GetText();
     SetText(L"");
-    DrawBackground(pDC, rect, bEraseBkgnd);
+    // an order cell's focused background is always filled
+    CRect rcBack = rect;
+    DrawBackground(pDC, rcBack, bEraseBkgnd || IsFocused() || IsDropTarget());
     if (nKind == ORDER_CELL_INFO)
     {
         SetText(strSaved);
@@ -124,47 +117,6 @@ BOOL CKVGridCellEx::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk
         DrawStateCell(pDC, rect, nKind - ORDER_CELL_POPUP);
     SetText(strSaved);
     return FALSE;
-}
-
-void CKVGridCellEx::DrawBackground(CDC* pDC, CRect rect, BOOL bEraseBkgnd)
-{
-    CKVGridCtrl* pGrid = GetGrid();
-    CKVGridCellBase* pDefault = GetDefaultCell();
-    COLORREF crText = GetTextColor();
-    if (crText == CLR_DEFAULT && pDefault)
-        crText = pDefault->GetTextColor();
-    COLORREF crBack = GetBackColor();
-    if (crBack != CLR_DEFAULT)
-        bEraseBkgnd = TRUE;
-    else if (pDefault)
-        crBack = pDefault->GetBackColor();
-
-    if (IsFocused() || IsDropTarget())
-    {
-        if (IsSelected())
-            crBack = ::GetSysColor(COLOR_HIGHLIGHT);
-        CRect rcFill(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-        FillWith(pDC, rcFill, crBack);
-        if (pGrid && pGrid->m_bOutlineFocusCell)
-        {
-            HBRUSH hFrame = ::CreateSolidBrush(crText);
-            if (hFrame)
-            {
-                ::FrameRect(pDC->m_hDC, &rect, hFrame);
-                ::DeleteObject(hFrame);
-            }
-        }
-    }
-    else if (IsSelected())
-    {
-        CRect rcFill(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-        FillWith(pDC, rcFill, ::GetSysColor(COLOR_HIGHLIGHT));
-    }
-    else if (bEraseBkgnd)
-    {
-        CRect rcFill(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-        FillWith(pDC, rcFill, crBack);
-    }
 }
 
 void CKVGridCellEx::DrawInfoText(CDC* pDC, CRect rect)

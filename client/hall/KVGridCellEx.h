@@ -53,7 +53,6 @@ public:
     static bool GetStateLook(int nStyle, CString& strLabel, CString& strIcon, COLORREF& crLabel);
 
 protected:
-    void DrawBackground(CDC* pDC, CRect rect, BOOL bEraseBkgnd);
     void DrawInfoText(CDC* pDC, CRect rect);
     void DrawStateCell(CDC* pDC, CRect rect, int nStyle);
 };

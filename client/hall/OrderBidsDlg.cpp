@@ -381,15 +381,15 @@ void COrderBidsDlg::OnGrabButton()
         return;
     }
     // One press, one grab: the button is held until the answer came.
-    EnableKVButton(m_btnGrab, false);
+    m_btnGrab.EnableButton(false);
     if (!RequestGrab())
-        EnableKVButton(m_btnGrab, true);
+        m_btnGrab.EnableButton(true);
 }
 
 LRESULT COrderBidsDlg::OnGrabRefused(WPARAM wParam, LPARAM lParam)
 {
     int nCode = (int)wParam;
-    EnableKVButton(m_btnGrab, true);
+    m_btnGrab.EnableButton(true);
     ShowBox(RefusalText(lParam ? nCode : 0));
     if (lParam && m_hNotifyWnd)
         ::PostMessageW(m_hNotifyWnd, WM_ORDER_STATE_CHANGED, (WPARAM)m_order.order_id, (LPARAM)nCode);
@@ -428,16 +428,12 @@ LRESULT COrderBidsDlg::OnBidsResult(WPARAM wParam, LPARAM lParam)
             m_bGrabbed = 1;
             Invalidate(TRUE);
             if (m_btnGrab.IsWindowEnabled())
-            {
-                m_btnGrab.m_bEnabled = 0;
-                m_btnGrab.EnableWindow(FALSE);
-                m_btnGrab.Invalidate(TRUE);
-            }
+                m_btnGrab.EnableButton(false);
             ShowBox(g_strGrabDone, false);
         }
         else
         {
-            EnableKVButton(m_btnGrab, true); // the user may try again
+            m_btnGrab.EnableButton(true); // the user may try again
             CString strText;
             strText.Format(g_strGrabFailed, nCode);
             CCommonData* pData = GetCommonData();

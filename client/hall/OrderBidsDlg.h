@@ -28,13 +28,6 @@
 
 #include <memory>
 
-// Posted by the grab worker to the card: the service refused the grab
-// (HTTP 400); wParam the refusal code read from its text.
-#define WM_GRAB_REFUSED (WM_APP + 0x52)
-// Posted by the special-offer bid worker: the service refused the bid (HTTP
-// 400); wParam a new CString* with the reply text, freed by the card.
-#define WM_OFFER_BID_REFUSED (WM_APP + 0x53)
-
 class COrderBidsDlg : public CBaseDialog
 {
     DECLARE_DYNAMIC(COrderBidsDlg)

@@ -86,11 +86,7 @@ LRESULT COrderBidsDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
     else if (nTag == 0)
     {
         if (FileExists(m_strVoicePath) && lParam && !m_btnVoice.IsWindowEnabled())
-        {
-            m_btnVoice.m_bEnabled = 1;
-            m_btnVoice.EnableWindow(TRUE);
-            m_btnVoice.Invalidate(TRUE);
-        }
+            m_btnVoice.EnableButton(true);
     }
     return 0;
 }
@@ -134,9 +130,7 @@ void COrderBidsDlg::OnVoiceButton()
     CString strText;
     strText.Format(g_strVoicePlaying, m_order.voice_duration);
     SetVoiceButtonText(strText);
-    m_btnVoice.m_bEnabled = 0;
-    m_btnVoice.EnableWindow(FALSE);
-    m_btnVoice.Invalidate(TRUE);
+    m_btnVoice.EnableButton(false);
     m_nVoiceElapsed = 0;
     SetTimer(IDT_VOICE_TICK, 1000, nullptr);
 }
@@ -153,10 +147,7 @@ void COrderBidsDlg::OnTimer(UINT_PTR nIDEvent)
         {
             KillTimer(IDT_VOICE_TICK);
             if (!m_btnVoice.IsWindowEnabled())
-            {
-                m_btnVoice.m_bEnabled = 1;
-                m_btnVoice.EnableWindow(TRUE);
-            }
+                m_btnVoice.EnableButton(true);
             strText.Format(g_strVoiceIdle, m_order.voice_duration);
         }
         else

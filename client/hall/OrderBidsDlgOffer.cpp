@@ -72,9 +72,7 @@ void COrderBidsDlg::DisableGrabButton()
 {
     if (!m_btnGrab.IsWindowEnabled())
         return;
-    m_btnGrab.m_bEnabled = 0;
-    m_btnGrab.EnableWindow(FALSE);
-    m_btnGrab.Invalidate(TRUE);
+    m_btnGrab.EnableButton(false);
 }
 
 void COrderBidsDlg::OnCountdownTick()

@@ -1,5 +1,6 @@
 #include "client/hall/TabSearchSetDlg.h"
 
+#include "client/hall/AreaPickerOpen.h"
 #include "client/hall/HallLooks.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -111,12 +112,14 @@ BOOL CTabSearchSetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CTabSearchSetDlg::OnFromArea()
 {
-    OpenAreaPicker(m_pAreaPicker, this, &m_btnFromArea, 1, false);
+    CloseAreaPicker(m_pAreaPicker);
+    m_pAreaPicker = OpenAreaPicker(this, &m_btnFromArea, HallAreaPickerOptions(1, false));
 }
 
 void CTabSearchSetDlg::OnToArea()
 {
-    OpenAreaPicker(m_pAreaPicker, this, &m_btnToArea, 2, false);
+    CloseAreaPicker(m_pAreaPicker);
+    m_pAreaPicker = OpenAreaPicker(this, &m_btnToArea, HallAreaPickerOptions(2, false));
 }
 
 LRESULT CTabSearchSetDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)

@@ -10,10 +10,6 @@
 
 class CSelectAreaDlg;
 
-// Posted to the dialog itself: a chip's button was clicked; it is removed
-// once the click has returned. wParam: the button's control id.
-#define WM_REMOVE_SEARCH_CHIP (WM_APP + 0x53)
-
 struct SearchAreaChip
 {
     AreaInfo area;

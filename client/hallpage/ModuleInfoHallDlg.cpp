@@ -1,6 +1,7 @@
 #include "client/hallpage/ModuleInfoHallDlg.h"
 
 #include "client/hall/FeedGridParts.h"
+#include "client/hall/AreaPickerOpen.h"
 #include "client/hall/HallLooks.h"
 #include "client/hall/InfoHallSearchDlg.h"
 #include "client/offers/MyCustomSettingDlg.h"
@@ -116,7 +117,7 @@ BOOL CModuleInfoHallDlg::OnInitDialog()
     ApplyPagingButtonLook(m_btnPrevPage);
     ApplyPagingButtonLook(m_btnNextPage);
     for (CKVButton* pButton : {&m_btnFirstPage, &m_btnPrevPage, &m_btnNextPage})
-        EnableKVButton(*pButton, false);
+        pButton->EnableButton(false);
     ApplyTabLook(m_btnTabFeed, true);
     ApplyTabLook(m_btnTabOffers, false);
     m_btnFromArea.SetButtonText(g_strBeijing);
@@ -225,12 +226,14 @@ void CModuleInfoHallDlg::UpdateAreaButtons()
 
 void CModuleInfoHallDlg::OnFromArea()
 {
-    OpenAreaPicker(m_pAreaPicker, this, &m_btnFromArea, 1, false, 10);
+    CloseAreaPicker(m_pAreaPicker);
+    m_pAreaPicker = OpenAreaPicker(this, &m_btnFromArea, HallAreaPickerOptions(1, false, 10));
 }
 
 void CModuleInfoHallDlg::OnToArea()
 {
-    OpenAreaPicker(m_pAreaPicker, this, &m_btnToArea, 2, true);
+    CloseAreaPicker(m_pAreaPicker);
+    m_pAreaPicker = OpenAreaPicker(this, &m_btnToArea, HallAreaPickerOptions(2, true));
 }
 
 void CModuleInfoHallDlg::OnMyCustom()
@@ -279,7 +282,7 @@ LRESULT CModuleInfoHallDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)
 void CModuleInfoHallDlg::SetPagingEnabled(CKVButton& button, bool bEnable)
 {
     if ((button.IsWindowEnabled() != FALSE) != bEnable)
-        EnableKVButton(button, bEnable);
+        button.EnableButton(bEnable);
 }
 
 LRESULT CModuleInfoHallDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)

@@ -172,9 +172,7 @@ void CInsuranceInformationDlg::OnAgreeClicked()
     BOOL bChecked = IsDlgButtonChecked(IDC_INSINFO_AGREE) == BST_CHECKED;
     if (bChecked == m_btnNext.IsWindowEnabled())
         return;
-    m_btnNext.m_bEnabled = bChecked ? 1 : 0;
-    m_btnNext.EnableWindow(bChecked);
-    m_btnNext.Invalidate();
+    m_btnNext.EnableButton(bChecked != FALSE);
 }
 
 void CInsuranceInformationDlg::OnTermsClicked()

@@ -187,7 +187,7 @@ void CInsuranceRecordsDlg::LoadAllPolicies()
         Json::Value request(Json::objectValue);
         request["CommonInt"] = nPage;
         CString strReply;
-        int nResult = QueryServiceRequest(g_strUrlInsurance, &request, strReply);
+        int nResult = GetServiceRequest(g_strUrlInsurance, &request, EXPIRY_RETURN_ONLY, strReply);
         if (!CheckInsuranceReply(m_hWnd, nResult, strReply))
             break;
         int nBefore = gathered.GetCount(), nTotal = 0;
@@ -219,7 +219,7 @@ bool CInsuranceRecordsDlg::RequestPolicyDetail(HWND hOwner, int nSerialNo, Insur
     Json::Value request(Json::objectValue);
     request["CommonInt"] = nSerialNo;
     CString strReply;
-    int nResult = QueryServiceRequest(g_strUrlInsuranceDetail, &request, strReply);
+    int nResult = GetServiceRequest(g_strUrlInsuranceDetail, &request, EXPIRY_RETURN_ONLY, strReply);
     if (!CheckInsuranceReply(hOwner, nResult, strReply))
         return false;
     Json::Value root;

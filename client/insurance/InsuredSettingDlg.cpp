@@ -246,7 +246,7 @@ void CInsuredSettingDlg::RequestRate()
     request["from_no"] = m_nFromArea;
     request["to_no"] = m_nToArea;
     CString strReply;
-    int nResult = QueryServiceRequest(g_strUrlInsuranceRate, &request, strReply);
+    int nResult = GetServiceRequest(g_strUrlInsuranceRate, &request, EXPIRY_RETURN_ONLY, strReply);
     if (!CheckInsuranceReply(m_hWnd, nResult, strReply, false))
         return;
     Json::Value root;

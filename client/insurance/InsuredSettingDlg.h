@@ -24,10 +24,6 @@ namespace Json
 class Value;
 }
 
-// Posted to the form by the policy-creation worker; lParam an
-// InsuranceWorkerResult the form frees.
-#define WM_INSURANCE_CREATE_DONE (WM_APP + 0x51)
-
 // The values a purchase run started with: the policy is created and paid
 // with these, and the messages quote them.
 struct PurchaseRunInfo

@@ -121,15 +121,13 @@ void CInsuredSettingDlg::HoldForPurchaseRun(bool bHold)
     m_bPayRunning = bHold ? 1 : 0;
     if (bHold)
         CloseAreaPicker(m_pAreaPicker); // a route chosen now would not be the run's
-    const BOOL bEnable = bHold ? FALSE : TRUE;
     for (CKVButton* pButton : {&m_btnPay, &m_btnFrom, &m_btnFromArrow, &m_btnTo, &m_btnToArrow})
-        pButton->m_bEnabled = bEnable;
-    for (int nId : {IDC_INSSET_PAY, IDC_INSSET_FROM_AREA, IDC_INSSET_FROM_ARROW, IDC_INSSET_TO_AREA,
-                    IDC_INSSET_TO_ARROW, IDC_INSSET_CARGO, IDC_INSSET_TYPE, IDC_INSSET_AMOUNT, IDC_INSSET_PLATE,
-                    IDC_INSSET_PACKAGES, IDC_INSSET_WAYBILL})
+        pButton->EnableButton(!bHold);
+    for (int nId : {IDC_INSSET_CARGO, IDC_INSSET_TYPE, IDC_INSSET_AMOUNT, IDC_INSSET_PLATE, IDC_INSSET_PACKAGES,
+                    IDC_INSSET_WAYBILL})
         if (CWnd* pCtrl = GetDlgItem(nId))
         {
-            pCtrl->EnableWindow(bEnable);
+            pCtrl->EnableWindow(bHold ? FALSE : TRUE);
             pCtrl->Invalidate();
         }
 }

@@ -149,7 +149,7 @@ LRESULT CModuleInsuranceDlg::OnInsurancePaid(WPARAM, LPARAM)
 void CModuleInsuranceDlg::RefreshBalance()
 {
     CString strReply;
-    int nResult = QueryServiceRequest(g_strUrlInsuranceRemaining, nullptr, strReply);
+    int nResult = GetServiceRequest(g_strUrlInsuranceRemaining, nullptr, EXPIRY_RETURN_ONLY, strReply);
     if (!CheckInsuranceReply(m_hWnd, nResult, strReply))
         return;
     ShowBalance((float)_wtof(strReply));

@@ -111,7 +111,7 @@ void CLTLLineInfoDlg::RequestFirmInfo(const FirmJobInfo& job)
     CString strReply;
     // The exchange alone: a 401 is told to the main window once, below, and
     // not at all for a reply of the word null.
-    int nResult = QueryServiceRequest(g_strUrlSocialFirms, &request, strReply);
+    int nResult = GetServiceRequest(g_strUrlSocialFirms, &request, EXPIRY_RETURN_ONLY, strReply);
     FirmInfo* pInfo = nullptr;
     int nCode = nResult;
     if (IsNullReply(strReply))
@@ -166,17 +166,6 @@ void CLTLLineInfoDlg::DownloadCertificates()
     m_downloader.Start(m_firm.certimg2, m_strPath2, 2);
 }
 
-CRect CLTLLineInfoDlg::CaptionRect(int nId) const
-{
-    CRect rc;
-    if (CWnd* pCtrl = GetDlgItem(nId))
-    {
-        pCtrl->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-    }
-    return rc;
-}
-
 LRESULT CLTLLineInfoDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
 {
     const int nTag = (int)wParam;
@@ -189,7 +178,7 @@ LRESULT CLTLLineInfoDlg::OnDownloadDone(WPARAM wParam, LPARAM lParam)
         rc.SetRect(R.left + 20, 0, R.left + R.Width() / 2 - 10, 0);
     else
         rc.SetRect(R.left + R.Width() / 2 + 10, 0, R.right - 20, 0);
-    rc.top = CaptionRect(IDC_LTLINFO_PHOTO_CAPTION).bottom + 20;
+    rc.top = ChildRect(this, IDC_LTLINFO_PHOTO_CAPTION).bottom + 20;
     rc.bottom = R.bottom - 20;
     ShowCertificatePicture(this, nTag == 1 ? IDC_CERT_PICTURE1 : IDC_CERT_PICTURE2, rc, lParam != 0,
                            KvImagePath(g_strNoPicture), nTag == 1 ? m_strPath1 : m_strPath2,
@@ -247,14 +236,14 @@ void CLTLLineInfoDlg::OnPaint()
 
         CStringArray routes;
         SplitString(m_line.biz_scope_names, routes, L'#');
-        const CRect rcRoutes = CaptionRect(IDC_LTLINFO_ROUTES_CAPTION);
+        const CRect rcRoutes = ChildRect(this, IDC_LTLINFO_ROUTES_CAPTION);
         for (int i = 0; i < routes.GetSize(); i++)
             DrawInfoText(g, text, routes[i], 0xff000000, Gdiplus::StringAlignmentNear,
                          Gdiplus::StringAlignmentCenter,
                          Gdiplus::RectF((float)(rcRoutes.right + 20), (float)(rcRoutes.top + 27 * i),
                                         (float)(I.right - rcRoutes.right - 20), 25));
 
-        const CRect rcPhone = CaptionRect(IDC_LTLINFO_PHONE_CAPTION);
+        const CRect rcPhone = ChildRect(this, IDC_LTLINFO_PHONE_CAPTION);
         Gdiplus::RectF box((float)(rcPhone.right + 18), (float)(rcPhone.top - 7),
                            (float)(I.right - rcPhone.right - 18), (float)(rcPhone.Height() + 17));
         Gdiplus::SolidBrush white(0xffffffff);

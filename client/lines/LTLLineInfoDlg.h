@@ -63,5 +63,4 @@ protected:
     };
     static UINT __cdecl FirmThreadProc(LPVOID pParam);
     static void RequestFirmInfo(const FirmJobInfo& job);
-    CRect CaptionRect(int nId) const;
 };

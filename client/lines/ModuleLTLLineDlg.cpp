@@ -120,9 +120,7 @@ void CModuleLTLLineDlg::EnablePageButton(CKVButton& button, bool bEnable)
 {
     if (!::IsWindow(button.m_hWnd) || (button.IsWindowEnabled() != FALSE) == bEnable)
         return;
-    button.m_bEnabled = bEnable ? 1 : 0;
-    button.EnableWindow(bEnable);
-    button.Invalidate();
+    button.EnableButton(bEnable);
 }
 
 void CModuleLTLLineDlg::LayoutControls()

@@ -38,13 +38,6 @@
 #include <set>
 #include <vector>
 
-// Posted by a worker to its own dialog: bring the grid back to its empty
-// state before the offers of a new filter arrive.
-#define WM_OFFER_RESET_GRID (WM_APP + 0x54)
-// Posted by the polling worker: a notice about the user's offers; wParam a
-// new CString* with its title, freed by the dialog.
-#define WM_OFFER_NOTICE (WM_APP + 0x55)
-
 class CGridDataSpecialOfferDlg : public CDialog
 {
     DECLARE_DYNAMIC(CGridDataSpecialOfferDlg)

@@ -204,7 +204,7 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
             if (!m_bClosing)
             {
                 CString strReply;
-                const int nResult = GetServiceRequest(g_strUrlSpecialOffer, request, strReply);
+                const int nResult = GetServiceRequest(g_strUrlSpecialOffer, &request, EXPIRY_POST, strReply);
                 if (m_bClosing)
                     ; // the dialog has ended meanwhile: nothing more is posted
                 else if (nResult == 0 && !IsNullReply(strReply))
@@ -286,7 +286,7 @@ BOOL CGridDataSpecialOfferDlg::ParseFeedReply(const CString& strReply, int& nFir
 void CGridDataSpecialOfferDlg::PollPushMessage(HWND hFeed)
 {
     CString strReply;
-    const int nResult = GetServiceRequest(g_strUrlSpecialOfferPushMsg, strReply);
+    const int nResult = GetServiceRequest(g_strUrlSpecialOfferPushMsg, nullptr, EXPIRY_POST, strReply);
     if (IsNullReply(strReply) || nResult == 401)
         return;
     std::unique_ptr<OrderDetailInfo> pOrder(new OrderDetailInfo);
@@ -300,7 +300,7 @@ void CGridDataSpecialOfferDlg::PollPushMessage(HWND hFeed)
 void CGridDataSpecialOfferDlg::PollOfferNotice(HWND hFeed)
 {
     CString strReply;
-    const int nResult = GetServiceRequest(g_strUrlSpecialOfferAddOrDel, strReply);
+    const int nResult = GetServiceRequest(g_strUrlSpecialOfferAddOrDel, nullptr, EXPIRY_POST, strReply);
     if (IsNullReply(strReply) || nResult == 401)
         return;
     Json::Value root;

@@ -1,5 +1,6 @@
 #include "client/offers/MyCustomSettingDlg.h"
 
+#include "client/hall/AreaPickerOpen.h"
 #include "client/hall/HallLooks.h"
 
 #include "common/CommonData.h"
@@ -109,7 +110,8 @@ void CMyCustomSettingDlg::LayoutCityButtons()
 void CMyCustomSettingDlg::OnChooseCity()
 {
     // single choice, no whole-country entry, answered with selector 0
-    OpenAreaPicker(m_pAreaPicker, this, &m_btnChooseCity, 0, false, g_nPickerMinLeft);
+    CloseAreaPicker(m_pAreaPicker);
+    m_pAreaPicker = OpenAreaPicker(this, &m_btnChooseCity, HallAreaPickerOptions(0, false, g_nPickerMinLeft));
 }
 
 LRESULT CMyCustomSettingDlg::OnAreaSelected(WPARAM, LPARAM lParam)

@@ -14,9 +14,6 @@
 
 class CSelectAreaDlg;
 
-// Posted to the dialog by a city button's click; wParam the city's area code.
-#define WM_CUSTOM_CITY_REMOVE (WM_APP + 0x51)
-
 class CMyCustomSettingDlg : public CBaseDialog
 {
     DECLARE_DYNAMIC(CMyCustomSettingDlg)

@@ -1,9 +1,9 @@
 #include "client/publish/CarSelCardDlg.h"
 #include "common/AsyncDownloader.h"
-#include "common/Clock.h"
 #include "common/CommonData.h"
 #include "common/FileUtil.h"
 #include "common/Messages.h"
+#include "common/TimeText.h"
 #include "resources/OrdersRes.h"
 #include "ui/KVButton.h"
 
@@ -78,10 +78,8 @@ void CCarSelCardDlg::FitToStrip()
 void CCarSelCardDlg::StartPicture(const CString& strUrl, int nId)
 {
     m_pDownloader->m_hNotifyWnd = m_hWnd;
-    SYSTEMTIME now = {};
-    KvGetLocalTime(&now);
-    m_strPicturePath.Format(L"%s%04d%02d%02d%02d%02d%02d%d.jpg", GetPhotoTmpDir().GetString(), now.wYear,
-                            now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, nId);
+    m_strPicturePath.Format(L"%s%s%d.jpg", GetPhotoTmpDir().GetString(), GetCurrentTimeStamp().GetString(),
+                            nId);
     m_pDownloader->Start(strUrl, m_strPicturePath, 0);
 }
 

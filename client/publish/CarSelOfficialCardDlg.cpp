@@ -30,9 +30,7 @@ BOOL CCarSelOfficialCardDlg::OnInitDialog()
     if (!m_truck.is_available)
     {
         m_pButton->SetButtonText(L"不可预约");
-        m_pButton->m_bEnabled = 0;
-        m_pButton->EnableWindow(FALSE);
-        m_pButton->Invalidate(TRUE);
+        m_pButton->EnableButton(false);
     }
     SetDlgItemText(IDC_CARD_DRIVER, m_truck.user_name);
     SetDlgItemText(IDC_CARD_PLATE, m_truck.org_name);

@@ -85,13 +85,10 @@ LRESULT CReleaseOrderSettingDlg::OnRepublishOrder(WPARAM, LPARAM)
 int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Json::Value& body, CString& strReply)
 {
     m_bPublishing = 1;
-    m_btnSubmit.m_bEnabled = 0;
-    m_btnSubmit.EnableWindow(FALSE);
+    m_btnSubmit.EnableButton(false);
     const int nResult = SendServiceRequest(pszPath, body, HTTP_VERB_POST, true, strReply);
     DropQueuedInput();
-    m_btnSubmit.m_bEnabled = 1;
-    m_btnSubmit.EnableWindow(TRUE);
-    m_btnSubmit.Invalidate(TRUE);
+    m_btnSubmit.EnableButton(true);
     m_bPublishing = 0;
     return nResult;
 }

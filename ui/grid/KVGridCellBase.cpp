@@ -74,14 +74,9 @@ static void FillWith(CDC* pDC, const CRect& rect, COLORREF cr)
     ::DeleteObject(hBrush);
 }
 
-BOOL CKVGridCellBase::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd)
+COLORREF CKVGridCellBase::DrawBackground(CDC* pDC, CRect& rect, BOOL bEraseBkgnd)
 {
     CKVGridCtrl* pGrid = GetGrid();
-    if (!pGrid || !pDC || !pDC->m_hDC || rect.Width() <= 0 || rect.Height() <= 0)
-        return FALSE;
-    int nSaved = pDC->SaveDC();
-    pDC->SetBkMode(TRANSPARENT);
-
     CKVGridCellBase* pDefault = GetDefaultCell();
     COLORREF crText = GetTextColor();
     if (crText == CLR_DEFAULT && pDefault)
@@ -91,7 +86,7 @@ BOOL CKVGridCellBase::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase
         bEraseBkgnd = TRUE;
     else if (pDefault)
         crBack = pDefault->GetBackColor();
-    BOOL bGridLines = pGrid->m_nGridLines != GRIDLINES_NONE;
+    BOOL bGridLines = pGrid && pGrid->m_nGridLines != GRIDLINES_NONE;
 
     if (IsFocused() || IsDropTarget())
     {
@@ -110,7 +105,7 @@ BOOL CKVGridCellBase::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase
             rect.right--;
             rect.bottom--;
         }
-        if (pGrid->m_bOutlineFocusCell)
+        if (pGrid && pGrid->m_bOutlineFocusCell)
         {
             HBRUSH hFrame = ::CreateSolidBrush(crText);
             if (hFrame)
@@ -119,31 +114,39 @@ BOOL CKVGridCellBase::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase
                 ::DeleteObject(hFrame);
             }
         }
-        pDC->SetTextColor(crText);
         if (!bGridLines)
         {
             rect.right--;
             rect.bottom--;
         }
+        return crText;
     }
-    else if (IsSelected())
+    if (IsSelected())
     {
         rect.right++;
         rect.bottom++;
         FillWith(pDC, rect, ::GetSysColor(COLOR_HIGHLIGHT));
         rect.right--;
         rect.bottom--;
-        pDC->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
+        return ::GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
-    else
+    if (bEraseBkgnd)
     {
-        if (bEraseBkgnd)
-        {
-            CRect rcFill(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-            FillWith(pDC, rcFill, crBack);
-        }
-        pDC->SetTextColor(crText);
+        CRect rcFill(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
+        FillWith(pDC, rcFill, crBack);
     }
+    return crText;
+}
+
+BOOL CKVGridCellBase::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd)
+{
+    CKVGridCtrl* pGrid = GetGrid();
+    if (!pGrid || !pDC || !pDC->m_hDC || rect.Width() <= 0 || rect.Height() <= 0)
+        return FALSE;
+    int nSaved = pDC->SaveDC();
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(DrawBackground(pDC, rect, bEraseBkgnd));
+    BOOL bGridLines = pGrid->m_nGridLines != GRIDLINES_NONE;
 
     if (IsFixed() && bGridLines)
     {

@@ -85,6 +85,11 @@ protected:
     CKVGridCellBase() = default;
     CKVGridCellBase(const CKVGridCellBase&) = delete;
 
+    // The background step of Draw: fills the cell for its state (focused,
+    // selected, its own back colour or bEraseBkgnd) and outlines a focused
+    // cell when the grid asks for it; rect becomes the area inside the
+    // outline. Returns the text colour of the state.
+    COLORREF DrawBackground(CDC* pDC, CRect& rect, BOOL bEraseBkgnd);
     // The raised border of a fixed cell (light top and left, dark bottom and right).
     void DrawRaisedBorder(CDC* pDC, const CRect& rect);
     // Whether the grid's image list knows this cell's image; its size when so.

@@ -29,6 +29,7 @@
 //   parent HWND              the handle of its parent window
 //   findtext HWND TEXT       the first window below HWND (at any depth) whose text is TEXT
 //   text HWND ID | settext HWND ID TEXT | checked HWND ID | enabled HWND ID | visible HWND ID
+//   pos HWND ID              a progress bar's position
 //   rect HWND [ID]           screen rectangle "x y w h" (of the child ID)
 //   center HWND [ID]         screen point "x y" in the middle
 //   click HWND ID            posts the control's BN_CLICKED to the window
@@ -44,6 +45,7 @@
 //   protect TEXT DESCRIPTION the UTF-8 bytes of TEXT protected for this Windows user
 //                            (CryptProtectData; the description is stored in the blob), in hex
 #include <windows.h>
+#include <commctrl.h>
 #include <wincrypt.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -551,6 +553,12 @@ int wmain(int argc, wchar_t** argv)
             Print(std::to_wstring(::IsWindowEnabled(hCtl) ? 1 : 0));
         else
             Print(std::to_wstring(::IsWindowVisible(hCtl) ? 1 : 0));
+    }
+    else if (strCmd == L"pos")
+    {
+        if (!hCtl)
+            return 1;
+        Print(std::to_wstring((int)::SendMessageW(hCtl, PBM_GETPOS, 0, 0)));
     }
     else if (strCmd == L"settext" && argc >= 5)
     {

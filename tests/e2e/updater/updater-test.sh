@@ -3,7 +3,7 @@
 # Each scenario gets a program directory of its own (a copy of the updater,
 # the stand-in client as Kestavon.exe, a settings file and stale files) and a
 # folder the stand-in web host serves as the update. Files are compared with
-# md5sum; windows are read and driven with the probe; shell launches are
+# md5sum; windows are read and driven with kvprobe; shell launches are
 # captured in a file.
 set -u
 upwright=$1 stub=$2 probe=$3
@@ -123,9 +123,9 @@ control fault '{"kind":"status","status":404,"path":"/pc/upgrade/Kestavon/a.txt"
 serve_update
 for arg in kvupgraderestart KVUPGRADERESTART; do
     upwright_bg "$arg"
-    hwnd=$(probe wait 20000 "Vantrel升级")
+    hwnd=$(probe wait 20000 caption="Vantrel升级")
     check "flags: '$arg' shows the progress dialog" "0" "$?"
-    offer=$(probe wait 20000 "温馨提示" "获取完整安装包")
+    offer=$(probe wait 20000 caption="温馨提示" text="获取完整安装包")
     probe click "$offer" 2    # 取消
     probe gone 10000 "$offer"
     probe close "$hwnd"
@@ -145,7 +145,7 @@ serve_update
 # big.bin waits at the service, so the dialog can be read mid-update.
 control fault '{"kind":"delay","ms":3000,"path":"/pc/upgrade/Kestavon/big.bin"}'
 upwright_bg
-hwnd=$(probe wait 20000 "Vantrel升级")
+hwnd=$(probe wait 20000 caption="Vantrel升级")
 check "dialog: shown" "0" "$?"
 for i in $(seq 1 100); do [ "$(probe text "$hwnd" 1006)" = big.bin ] && break; sleep 0.1; done
 check "dialog: caption gains both versions" "Vantrel升级1.41升级1.50" "$(probe caption "$hwnd")"
@@ -170,12 +170,12 @@ printf '%s' '{"versions":{"MainVersion":"1.41"}}' > "$tmp/failure/serve/flags.js
 serve_update
 control fault '{"kind":"status","status":500,"path":"/pc/upgrade/Kestavon/a.txt"}'
 upwright_bg
-offer=$(probe wait 20000 "温馨提示" "获取完整安装包")
+offer=$(probe wait 20000 caption="温馨提示" text="获取完整安装包")
 check "failure: the full-installer offer is shown" "0" "$?"
-hwnd=$(probe wait 1000 "Vantrel升级")
+hwnd=$(probe wait 1000 caption="Vantrel升级")
 check "failure: equal versions add the running version alone" "Vantrel升级1.41" "$(probe caption "$hwnd")"
 sleep 1
-check "failure: exactly one offer" "1" "$(probe count "温馨提示" "获取完整安装包")"
+check "failure: exactly one offer" "1" "$(probe count caption="温馨提示" text="获取完整安装包")"
 check "failure: the log names the file" "1" "$(log_text "$prog" | grep -c 'a.txt 更新失败')"
 probe click "$offer" 3    # 获取完整安装包
 wait_rc "$up_pid"; check "failure: OK ends the updater" "0" "$rc"
@@ -192,16 +192,16 @@ printf 'c new' > "$serve/a.txt"
 serve_update
 control fault '{"kind":"status","status":404,"path":"/pc/upgrade/Kestavon/a.txt"}'
 upwright_bg
-offer=$(probe wait 20000 "温馨提示" "获取完整安装包")
+offer=$(probe wait 20000 caption="温馨提示" text="获取完整安装包")
 probe click "$offer" 1    # 确定
 probe gone 10000 "$offer"
 check "confirm: 确定 closes the offer" "0" "$?"
-hwnd=$(probe wait 1000 "Vantrel升级")
+hwnd=$(probe wait 1000 caption="Vantrel升级")
 check "confirm: the progress dialog stays" "0" "$?"
 # A second copy while this one runs: the message, then it ends; the first stays.
 timeout 120 "$WINE" "$(winpath "$prog")\\Upwright.exe" KVUpgradeRestart >/dev/null 2>&1 & second=$!
 pids+=("$second")
-box=$(probe wait 20000 "温馨提示" "程序已在运行中！")
+box=$(probe wait 20000 caption="温馨提示" text="程序已在运行中！")
 check "second copy: the message is shown" "0" "$?"
 check "second copy: caption" "温馨提示" "$(probe caption "$box")"
 probe click "$box" 1
@@ -223,7 +223,7 @@ printf 'after old' > "$prog/c.txt"
 serve_update
 control fault '{"kind":"delay","ms":4000,"path":"/pc/upgrade/Kestavon/b.txt"}'
 upwright_bg
-hwnd=$(probe wait 20000 "Vantrel升级")
+hwnd=$(probe wait 20000 caption="Vantrel升级")
 for i in $(seq 1 100); do [ "$(probe text "$hwnd" 1006)" = b.txt ] && break; sleep 0.1; done
 check "close: b.txt is downloading" "b.txt" "$(probe text "$hwnd" 1006)"
 probe close "$hwnd"

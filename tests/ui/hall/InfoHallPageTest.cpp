@@ -4,6 +4,7 @@
 
 #include "DeleteWatch.h"
 #include "client/hall/FeedGridParts.h"
+#include "client/hall/AreaPickerOpen.h"
 #include "client/hall/HallLooks.h"
 #include "client/hall/InfoHallSearchDlg.h"
 #include "client/hall/TabSearchSetDlg.h"
@@ -254,8 +255,7 @@ TEST_F(InfoHallPageTest, PickersOpenOneAtATimeBelowTheirButtons)
     // Near the screen's left edge the departure picker starts at x = 10.
     CWnd anchor;
     anchor.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 100, 60, 20, nullptr, nullptr);
-    CSelectAreaDlg* pPicker = nullptr;
-    OpenAreaPicker(pPicker, pPage, &anchor, 1, false, 10);
+    CSelectAreaDlg* pPicker = OpenAreaPicker(pPage, &anchor, HallAreaPickerOptions(1, false, 10));
     ASSERT_NE(nullptr, pPicker);
     EXPECT_EQ(10, pPicker->m_nLeft);
     CloseAreaPicker(pPicker);

@@ -18,6 +18,14 @@ TEST_F(TimeTextTest, CurrentTimeText)
     EXPECT_EQ(GetCurrentTimeText(), L"2101-01-02 23:59:00");
 }
 
+// The stamp of picture file names and the installer address reads the clock seam too.
+TEST_F(TimeTextTest, CurrentTimeStamp)
+{
+    EXPECT_EQ(GetCurrentTimeStamp(), L"20151019090503");
+    SetClock(2101, 1, 2, 23, 59, 0);
+    EXPECT_EQ(GetCurrentTimeStamp(), L"21010102235900");
+}
+
 TEST_F(TimeTextTest, RealClockAfterTheTestClock)
 {
     KvSetTestClock(nullptr);
