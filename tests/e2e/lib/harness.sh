@@ -224,6 +224,15 @@ e2e_wait_request() {   # path ms
 }
 
 e2e_log() { cat "$prog"/Log/Log_*.txt 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r'; }
+# Polls until the client's log holds TEXT at least N times (MS milliseconds at most).
+e2e_wait_log() {   # text n ms
+    local i
+    for i in $(seq 1 $(($3 / 100))); do
+        [ "$(e2e_log | grep -cF "$1")" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 e2e_wait_gone() {   # pid [seconds]
     local i

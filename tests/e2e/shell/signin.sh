@@ -11,9 +11,13 @@ last_field() { e2e_requests "$1" | tail -n 1 | node -e '
         if (s.trim()) console.log(JSON.parse(s)[process.argv[1]]); });' "$2"; }
 sms_login() {   # hwnd phone code
     e2e_type "$1" 1010 "$2"
+    # The dialog takes a code only once it has the code request's answer: wait
+    # for its log line (counted, since a folder may have signed in before).
+    local n
+    n=$(e2e_log | grep -c '获取验证码成功')
     e2e_click "$1" 1012
     e2e_wait_request /auth/verify 10000
-    sleep 0.3
+    e2e_wait_log '获取验证码成功' $((n + 1)) 10000 || echo "sign-in: the code request was not answered" >&2
     e2e_type "$1" 1011 "$3"
     e2e_click "$1" 1
 }
@@ -22,10 +26,10 @@ sms_login() {   # hwnd phone code
 sign_in() {   # [start args...]
     e2e_start "$@"
     local login
-    login=$(login_window) || return 1
+    login=$(login_window) || { echo "sign-in: no login window" >&2; return 1; }
     sms_login "$login" 13800138000 1234
-    main=$(main_window) || return 1
-    probe gone 20000 "$login"
+    main=$(main_window) || { echo "sign-in: no main window" >&2; return 1; }
+    probe gone 20000 "$login" || { echo "sign-in: the login window stays" >&2; return 1; }
 }
 # Opens the tray menu (a posted right click, as the shell sends it) and
 # clicks its last item, 退出Vantrel.
