@@ -354,6 +354,20 @@ int OpenExchange(const CString& strUrl, const wchar_t* pszVerb, const wchar_t* p
     return 0;
 }
 
+// The status of a request that was sent: 0 with it, -1 (no status line;
+// logged) or nNoStatusCode.
+int ReadStatus(const CString& strUrl, HttpExchangeInfo& x, int nNoStatusCode, DWORD& dwStatus)
+{
+    if (!QueryStatus(x.hRequest, dwStatus))
+        return nNoStatusCode;
+    if (!IsStatusLine(dwStatus))
+    {
+        LogNetworkFailure(strUrl, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        return -1;
+    }
+    return 0;
+}
+
 // Sends the request and reads the status. Returns 0 with the status, -1
 // (send failed, or no status line; logged) or nNoStatusCode.
 int SendExchange(const CString& strUrl, HttpExchangeInfo& x, const CString& strHeaderLines, std::string* pBody,
@@ -367,14 +381,49 @@ int SendExchange(const CString& strUrl, HttpExchangeInfo& x, const CString& strH
         LogNetworkFailure(strUrl, ::GetLastError());
         return -1;
     }
-    if (!QueryStatus(x.hRequest, dwStatus))
-        return nNoStatusCode;
-    if (!IsStatusLine(dwStatus))
+    return ReadStatus(strUrl, x, nNoStatusCode, dwStatus);
+}
+
+// SendExchange for a request that must reach the server at most once.
+// HttpSendRequest itself sends the request again on a fresh connection when
+// a kept-alive connection closes before any reply, which for a payment can
+// be a second payment; with the request sent in parts (HttpSendRequestEx,
+// the body written, HttpEndRequest) that decision is the caller's, and it
+// never sends again. The bytes on the wire are the same.
+int SendExchangeOnce(const CString& strUrl, HttpExchangeInfo& x, std::string& body, int nNoStatusCode,
+                     DWORD& dwStatus)
+{
+    INTERNET_BUFFERSW buffers = {};
+    buffers.dwStructSize = sizeof(buffers);
+    buffers.dwBufferTotal = (DWORD)body.size();
+    if (!::HttpSendRequestExW(x.hRequest, &buffers, nullptr, 0, HTTP_CONTEXT))
     {
-        LogNetworkFailure(strUrl, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        LogNetworkFailure(strUrl, ::GetLastError());
         return -1;
     }
-    return 0;
+    for (size_t nSent = 0; nSent < body.size();)
+    {
+        DWORD dwWritten = 0;
+        if (!::InternetWriteFile(x.hRequest, &body[nSent], (DWORD)(body.size() - nSent), &dwWritten))
+        {
+            LogNetworkFailure(strUrl, ::GetLastError());
+            return -1;
+        }
+        if (dwWritten == 0)
+        {
+            LogNetworkFailure(strUrl, ERROR_INTERNET_CONNECTION_ABORTED);
+            return -1;
+        }
+        nSent += dwWritten;
+    }
+    // ERROR_INTERNET_FORCE_RETRY (a connection that closed before the reply)
+    // is a failure like any other here: the request may have been served.
+    if (!::HttpEndRequestW(x.hRequest, nullptr, 0, HTTP_CONTEXT))
+    {
+        LogNetworkFailure(strUrl, ::GetLastError());
+        return -1;
+    }
+    return ReadStatus(strUrl, x, nNoStatusCode, dwStatus);
 }
 
 // One GET exchange up to the status line, shared by HttpGet and
@@ -388,7 +437,7 @@ int OpenGet(const CString& strUrl, const CString& strHeader, HttpExchangeInfo& x
 }
 
 int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
-                 int nVerb)
+                 int nVerb, bool bOnce)
 {
     UrlPartsInfo parts;
     if (!CrackUrl(strUrl, parts))
@@ -412,7 +461,8 @@ int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& s
     if (bytes.empty() && !strBody.IsEmpty())
         return 2;
     DWORD dwStatus = 0;
-    int nSend = SendExchange(strUrl, x, CString(), &bytes, 4, dwStatus);
+    int nSend = bOnce ? SendExchangeOnce(strUrl, x, bytes, 4, dwStatus)
+                      : SendExchange(strUrl, x, CString(), &bytes, 4, dwStatus);
     if (nSend != 0)
         return nSend;
     if (dwStatus != HTTP_STATUS_OK && dwStatus != HTTP_STATUS_BAD_REQUEST)
@@ -537,11 +587,14 @@ CString UrlForLog(const CString& strUrl)
     return n >= 0 ? strUrl.Left(n) : strUrl;
 }
 
-int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply, int nVerb)
+namespace
+{
+int HttpSendGuarded(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
+                    int nVerb, bool bOnce)
 {
     try
     {
-        return HttpSendImpl(strUrl, strBody, strHeader, strReply, nVerb);
+        return HttpSendImpl(strUrl, strBody, strHeader, strReply, nVerb, bOnce);
     }
     catch (const std::bad_alloc&)
     {
@@ -551,6 +604,18 @@ int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHe
     {
         return -2;
     }
+}
+} // namespace
+
+int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply, int nVerb)
+{
+    return HttpSendGuarded(strUrl, strBody, strHeader, strReply, nVerb, false);
+}
+
+int HttpSendOnce(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
+                 int nVerb)
+{
+    return HttpSendGuarded(strUrl, strBody, strHeader, strReply, nVerb, true);
 }
 
 int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply)

@@ -64,6 +64,14 @@ typedef int (*HttpProgressCallback)(int nReceived, int nTotal, void* pParam, int
 // sent as CR LF), empty for none. nVerb: HTTP_VERB_POST or HTTP_VERB_PUT.
 int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
              int nVerb);
+// HttpSend for a request that must reach the service at most once (a
+// payment). HttpSend's WinINet sends a request once more, on a new
+// connection, when the kept-alive connection it used closes before the reply
+// (mostly an idle connection the server had dropped; but the server may have
+// served it first). This one is never sent again: such a close is -1, the
+// outcome unknown. The same bytes on the wire, the same results.
+int HttpSendOnce(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
+                 int nVerb);
 int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply);
 // HttpGet with its own connect, send and receive time-out (milliseconds; 0
 // or less: the default), for requests a window waits for.

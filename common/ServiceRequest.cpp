@@ -23,15 +23,31 @@ int Checked(int nResult)
 }
 } // namespace
 
-int SendServiceRequest(const wchar_t* pszPath, const Json::Value& request, int nVerb, bool bWithAuth,
-                       CString& strReply)
+namespace
+{
+typedef int (*HttpSendFn)(const CString&, const CString&, const CString&, CString&, int);
+
+int SendWith(HttpSendFn pfnSend, const wchar_t* pszPath, const Json::Value& request, int nVerb, bool bWithAuth,
+             CString& strReply)
 {
     CCommonData* pData = GetCommonData();
     if (!pData)
         return -2;
     CString strBody = EncryptForBody(StyledJson(request), 0);
     CString strHeader = bWithAuth ? pData->BuildAuthHeader() : CString();
-    return HttpSend(pData->BuildRequestUrl(pszPath), strBody, strHeader, strReply, nVerb);
+    return pfnSend(pData->BuildRequestUrl(pszPath), strBody, strHeader, strReply, nVerb);
+}
+} // namespace
+
+int SendServiceRequest(const wchar_t* pszPath, const Json::Value& request, int nVerb, bool bWithAuth,
+                       CString& strReply)
+{
+    return SendWith(HttpSend, pszPath, request, nVerb, bWithAuth, strReply);
+}
+
+int SendServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
+{
+    return SendWith(HttpSendOnce, pszPath, request, HTTP_VERB_POST, true, strReply);
 }
 
 int GetServiceRequest(const wchar_t* pszPath, const Json::Value* pRequest, ServiceExpiry expiry,

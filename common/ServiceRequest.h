@@ -24,6 +24,11 @@ int SendServiceRequest(const wchar_t* pszPath, const Json::Value& request, int n
 // refusal text, ...).
 int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
 
+// A POST with the session's header that reaches the service at most once
+// (HttpSendOnce), for a request that must not be served twice: a payment.
+// Returns HttpSendOnce's result; a 401 is returned and nothing more.
+int SendServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
+
 // What a GET does with an HTTP 401.
 enum ServiceExpiry
 {

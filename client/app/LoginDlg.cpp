@@ -2,6 +2,7 @@
 #include "client/app/RememberedLogin.h"
 #include "common/ServiceRequest.h"
 #include "client/app/ShellRules.h"
+#include "client/base/ResultTarget.h"
 #include "client/base/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -35,7 +36,8 @@ const wchar_t g_strLogLoginOk[] = L"登录成功";
 // What a request worker gets: a copy of the typed values.
 struct LoginJobInfo
 {
-    HWND hDlg = nullptr;
+    ~LoginJobInfo() { WipePassword(strPassword); }
+    std::shared_ptr<CResultTarget> pDlg;
     CString strPhone;
     int bSmsMode = 1;
     int nCode = 0;
@@ -51,18 +53,12 @@ void WriteLog(const CString& strText)
 // A worker that cannot start gives the result -2 (an inner failure).
 void StartRequest(CShellWorkers::WORKER_PROC pProc, LoginJobInfo* pJob, UINT nResultMessage)
 {
-    HWND hDlg = pJob->hDlg;
+    std::shared_ptr<CResultTarget> pDlg = pJob->pDlg;
     if (!CShellWorkers::Start(pProc, pJob))
     {
         delete pJob;
-        ::PostMessageW(hDlg, nResultMessage, (WPARAM)-2, 0);
+        pDlg->Post(nResultMessage, (WPARAM)-2, 0);
     }
-}
-
-void PostReply(HWND hDlg, UINT nMessage, int nResult, LoginReplyInfo* pReply)
-{
-    if (!::PostMessageW(hDlg, nMessage, (WPARAM)nResult, (LPARAM)pReply))
-        delete pReply; // the dialog is gone
 }
 
 // The password row (label 1019, edit 1013, the three check boxes) lies over
@@ -71,6 +67,11 @@ const int g_passwordRow[] = {IDC_STATIC_PASSWORD, IDC_EDIT_PASSWORD, IDC_CHECK_R
                              IDC_CHECK_AUTO_LOGIN, IDC_CHECK_AUTO_STARTUP};
 const int g_codeRow[] = {IDC_STATIC_VERIFY_CODE, IDC_EDIT_VERIFY_CODE, IDC_BTN_GET_CODE};
 } // namespace
+
+LoginReplyInfo::~LoginReplyInfo()
+{
+    WipePassword(strPassword);
+}
 
 IMPLEMENT_DYNAMIC(CLoginDlg, CBaseDialog)
 
@@ -84,6 +85,7 @@ ON_BN_CLICKED(IDC_CHECK_AUTO_LOGIN, OnCheckAutoLogin)
 ON_WM_TIMER()
 ON_MESSAGE(WM_VERIFY_CODE_RESULT, OnVerifyCodeResult)
 ON_MESSAGE(WM_LOGIN_RESULT, OnLoginResult)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CLoginDlg::CLoginDlg() : CBaseDialog(IDD_LOGIN_DIALOG, nullptr)
@@ -287,7 +289,7 @@ void CLoginDlg::OnBtnGetCode()
     --m_nCountdown;
 
     LoginJobInfo* pJob = new LoginJobInfo;
-    pJob->hDlg = m_hWnd;
+    pJob->pDlg = ResultTarget();
     pJob->strPhone = m_strPhone;
     StartRequest(RequestVerifyCode, pJob, WM_VERIFY_CODE_RESULT);
 }
@@ -311,7 +313,7 @@ UINT CLoginDlg::RequestVerifyCode(LPVOID pParam)
             nResult = -1;
         }
     }
-    PostReply(pJob->hDlg, WM_VERIFY_CODE_RESULT, nResult, pReply);
+    pJob->pDlg->PostOrFree(WM_VERIFY_CODE_RESULT, (WPARAM)nResult, pReply);
     return 0;
 }
 
@@ -385,7 +387,7 @@ void CLoginDlg::OnBtnLogin()
         return;
     }
     LoginJobInfo* pJob = new LoginJobInfo;
-    pJob->hDlg = m_hWnd;
+    pJob->pDlg = ResultTarget();
     pJob->strPhone = m_strPhone;
     pJob->bSmsMode = m_bSmsMode;
     pJob->nCode = _wtoi(m_strVerifyCode);
@@ -423,8 +425,22 @@ UINT CLoginDlg::RequestLogin(LPVOID pParam)
         }
         pReply->strPassword = pJob->strPassword;
     }
-    PostReply(pJob->hDlg, WM_LOGIN_RESULT, nResult, pReply);
+    pJob->pDlg->PostOrFree(WM_LOGIN_RESULT, (WPARAM)nResult, pReply);
     return 0;
+}
+
+std::shared_ptr<CResultTarget> CLoginDlg::ResultTarget()
+{
+    if (!m_pResultTarget)
+        m_pResultTarget = std::make_shared<CResultTarget>(m_hWnd);
+    return m_pResultTarget;
+}
+
+void CLoginDlg::OnDestroy()
+{
+    // Replies posted but not read yet go with the dialog (and their passwords).
+    CloseResultTarget<LoginReplyInfo>(m_pResultTarget, m_hWnd, {WM_VERIFY_CODE_RESULT, WM_LOGIN_RESULT});
+    CBaseDialog::OnDestroy();
 }
 
 LRESULT CLoginDlg::OnLoginResult(WPARAM wParam, LPARAM lParam)

@@ -5,21 +5,32 @@
 // Each request (SMS code, login) runs on a worker of its own with a copy of
 // the typed values; the worker posts WM_VERIFY_CODE_RESULT or WM_LOGIN_RESULT
 // with the result code in wParam and its LoginReplyInfo (owned by the dialog
-// from then on) in lParam. Everything the user sees changes on the UI thread.
+// from then on) in lParam, through the dialog's result target: once the
+// dialog goes, the post fails and the worker frees the reply, and a reply
+// still queued goes with the dialog. The password a record carries is wiped
+// as it is freed. Everything the user sees changes on the UI thread.
 #pragma once
 
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
 #include "common/SessionInfo.h"
 
+#include <memory>
+
 // What a login-dialog worker found: the text of a refusal to show and, after
 // a successful login, the session.
 struct LoginReplyInfo
 {
+    LoginReplyInfo() = default;
+    LoginReplyInfo(const LoginReplyInfo&) = delete;
+    LoginReplyInfo& operator=(const LoginReplyInfo&) = delete;
+    ~LoginReplyInfo();
     CString strRefusal; // shown as it is when the result is 400
     SessionInfo session;
     CString strPassword; // the password the login was made with
 };
+
+class CResultTarget;
 
 class CLoginDlg : public CBaseDialog
 {
@@ -65,6 +76,7 @@ protected:
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg LRESULT OnVerifyCodeResult(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLoginResult(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
     void LoadRememberedLogin();
@@ -76,4 +88,8 @@ protected:
 
     static UINT __cdecl RequestVerifyCode(LPVOID pParam);
     static UINT __cdecl RequestLogin(LPVOID pParam);
+    // The target the next request's worker posts to.
+    std::shared_ptr<CResultTarget> ResultTarget();
+
+    std::shared_ptr<CResultTarget> m_pResultTarget;
 };

@@ -10,26 +10,50 @@ namespace
 {
 const wchar_t g_strProtectedMarker[] = L"dpapi:";
 const int g_nMarkerLength = 6;
+const wchar_t g_strLogNotProtected[] = L"记住的密码未能加密保存（错误码%lu），保留原来记住的密码";
 
-CString Widen(const std::string& str)
-{
-    return CString(FromUtf8String(str));
-}
-} // namespace
+ProtectDataFn g_pfnProtect = ::CryptProtectData;
 
-CString ProtectPassword(const CString& strPlain)
+// The protected form, or false (the system's error in dwError) when the
+// system cannot protect it.
+bool Protect(const CString& strPlain, CString& strProtected, DWORD& dwError)
 {
-    if (strPlain.IsEmpty())
-        return CString();
     std::string bytes = ToUtf8String(strPlain);
     DATA_BLOB in = {(DWORD)bytes.size(), (BYTE*)&bytes[0]};
     DATA_BLOB out = {};
-    if (!::CryptProtectData(&in, L"Kestavon", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-        return CString();
+    const BOOL bOk = g_pfnProtect(&in, L"Kestavon", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+    dwError = bOk ? 0 : ::GetLastError();
+    SecureZeroMemory(&bytes[0], bytes.size());
+    if (!bOk)
+        return false;
     std::string strB64 = Base64Encode(out.pbData, out.cbData);
     ::LocalFree(out.pbData);
-    SecureZeroMemory(&bytes[0], bytes.size());
-    return CString(g_strProtectedMarker) + Widen(strB64);
+    strProtected = CString(g_strProtectedMarker) + CString(FromUtf8String(strB64));
+    return true;
+}
+
+// Writes "Pwd": the protected form of strPlain, "" for an empty one. A
+// password the system cannot protect leaves the value that is there (a
+// remembered password is never lost to an empty one) and says why in the log.
+void WriteProtectedPassword(CCommonData* pData, const CString& strPlain)
+{
+    CString strStored;
+    DWORD dwError = 0;
+    if (!strPlain.IsEmpty() && !Protect(strPlain, strStored, dwError))
+    {
+        CString strLog;
+        strLog.Format(g_strLogNotProtected, dwError);
+        pData->WriteLog(strLog);
+        return;
+    }
+    pData->WriteConfig(L"general", L"Pwd", strStored);
+}
+
+} // namespace
+
+void SetProtectDataForTest(ProtectDataFn pfnProtect)
+{
+    g_pfnProtect = pfnProtect ? pfnProtect : ::CryptProtectData;
 }
 
 bool UnprotectPassword(const CString& strStored, CString& strPlain, bool* pbOldForm)
@@ -70,7 +94,7 @@ CString ReadRememberedPassword()
     if (!UnprotectPassword(strStored, strPlain, &bOld))
         return CString();
     if (bOld)
-        pData->WriteConfig(L"general", L"Pwd", ProtectPassword(strPlain));
+        WriteProtectedPassword(pData, strPlain);
     return strPlain;
 }
 
@@ -81,8 +105,18 @@ void WriteRememberedLogin(const CString& strPhone, int bLoginPass, const CString
         return;
     pData->WriteConfig(L"general", L"PhoneNum", strPhone);
     pData->WriteConfigInt(L"general", L"IsLoginPass", bLoginPass);
-    pData->WriteConfig(L"general", L"Pwd", ProtectPassword(strPassword));
+    WriteProtectedPassword(pData, strPassword);
     pData->WriteConfigInt(L"general", L"IsAutoLogin", bAutoLogin);
+}
+
+void WipePassword(CString& strPassword)
+{
+    const int nLength = strPassword.GetLength();
+    if (nLength == 0)
+        return;
+    // The buffer as it is (no new allocation that would leave a copy).
+    SecureZeroMemory(strPassword.GetBufferSetLength(nLength), nLength * sizeof(wchar_t));
+    strPassword.Empty();
 }
 
 void ApplyRememberBoxes(bool bRememberClicked, int& bRememberPwd, int& bAutoLogin)

@@ -8,9 +8,8 @@
 
 #include "mfc/Afx.h"
 
-// The protected form of a password ("" for an empty one or when the system
-// cannot protect it: nothing is then remembered).
-CString ProtectPassword(const CString& strPlain);
+#include <wincrypt.h>
+
 // The password of a stored value; false when it cannot be read back.
 // *pbOldForm tells that the value was in the old form.
 bool UnprotectPassword(const CString& strStored, CString& strPlain, bool* pbOldForm = nullptr);
@@ -19,8 +18,18 @@ bool UnprotectPassword(const CString& strStored, CString& strPlain, bool* pbOldF
 // in the protected form.
 CString ReadRememberedPassword();
 // PhoneNum, IsLoginPass, Pwd (protected, or empty when strPassword is
-// empty) and IsAutoLogin.
+// empty) and IsAutoLogin. A password the system cannot protect is not
+// stored: Pwd keeps what it held, and the log says why.
 void WriteRememberedLogin(const CString& strPhone, int bLoginPass, const CString& strPassword, int bAutoLogin);
+
+// Test seam: the system's protection call (CryptProtectData); null restores it.
+typedef BOOL(WINAPI* ProtectDataFn)(DATA_BLOB*, LPCWSTR, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
+                                    DATA_BLOB*);
+void SetProtectDataForTest(ProtectDataFn pfnProtect);
+
+// Overwrites the characters of a password held in memory, then empties it:
+// a record that carried one leaves nothing of it in the freed block.
+void WipePassword(CString& strPassword);
 
 // The two boxes "记住密码" and "自动登录" of the login and set-password
 // dialogs: clearing the first clears the second, ticking the second ticks

@@ -2,6 +2,7 @@
 #include "client/app/RememberedLogin.h"
 #include "common/ServiceRequest.h"
 #include "client/app/ShellRules.h"
+#include "client/base/ResultTarget.h"
 #include "client/base/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -26,10 +27,16 @@ const int g_nSessionExpiredResult = 401;
 
 struct SetPwdJobInfo
 {
-    HWND hDlg = nullptr;
+    ~SetPwdJobInfo() { WipePassword(strPassword); }
+    std::shared_ptr<CResultTarget> pDlg;
     CString strPassword;
 };
 } // namespace
+
+SetPasswordResultInfo::~SetPasswordResultInfo()
+{
+    WipePassword(strPassword);
+}
 
 IMPLEMENT_DYNAMIC(CSetPwdDlg, CBaseDialog)
 
@@ -38,6 +45,7 @@ ON_BN_CLICKED(IDOK, OnBtnConfirm)
 ON_BN_CLICKED(IDC_CHECK_REMEMBER_PWD, OnCheckRememberPwd)
 ON_BN_CLICKED(IDC_CHECK_AUTO_LOGIN, OnCheckAutoLogin)
 ON_MESSAGE(WM_SET_PASSWORD_RESULT, OnSetPasswordResult)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSetPwdDlg::CSetPwdDlg() : CBaseDialog(IDD_SETPWD_DIALOG, nullptr)
@@ -95,7 +103,11 @@ void CSetPwdDlg::OnBtnConfirm()
         ShowMessage(strCheck);
         return;
     }
-    SetPwdJobInfo* pJob = new SetPwdJobInfo{m_hWnd, m_strPassword};
+    if (!m_pResultTarget)
+        m_pResultTarget = std::make_shared<CResultTarget>(m_hWnd);
+    SetPwdJobInfo* pJob = new SetPwdJobInfo;
+    pJob->pDlg = m_pResultTarget;
+    pJob->strPassword = m_strPassword;
     m_btnConfirm.EnableWindow(FALSE);
     if (!CShellWorkers::Start(RequestSetPassword, pJob))
     {
@@ -123,12 +135,18 @@ UINT CSetPwdDlg::RequestSetPassword(LPVOID pParam)
         pResult->strRefusal = strReply;
         nResult = -1;
     }
-    if (!::PostMessageW(pJob->hDlg, WM_SET_PASSWORD_RESULT, (WPARAM)nResult, (LPARAM)pResult))
-        delete pResult;
+    pJob->pDlg->PostOrFree(WM_SET_PASSWORD_RESULT, (WPARAM)nResult, pResult);
     // After the dialog's own close, so that the question comes once it has gone.
     if (nResult == g_nSessionExpiredResult)
         PostSessionExpired();
     return 0;
+}
+
+void CSetPwdDlg::OnDestroy()
+{
+    // A result posted but not read yet goes with the dialog (and its password).
+    CloseResultTarget<SetPasswordResultInfo>(m_pResultTarget, m_hWnd, {WM_SET_PASSWORD_RESULT});
+    CBaseDialog::OnDestroy();
 }
 
 LRESULT CSetPwdDlg::OnSetPasswordResult(WPARAM wParam, LPARAM lParam)

@@ -9,6 +9,9 @@
 #include "mfc/Afx.h"
 #include "mfc/SyncObjects.h"
 
+#include <initializer_list>
+#include <memory>
+
 class CResultTarget
 {
 public:
@@ -19,6 +22,13 @@ public:
     // Any thread: false when the window no longer takes results (the caller
     // frees what it meant to post).
     bool Post(UINT nMsg, WPARAM wParam, LPARAM lParam);
+    // Any thread: posts pResult as lParam, or frees it when the window no
+    // longer takes results.
+    template <class RESULT> void PostOrFree(UINT nMsg, WPARAM wParam, RESULT* pResult)
+    {
+        if (!Post(nMsg, wParam, (LPARAM)pResult))
+            delete pResult;
+    }
     // UI thread, as the window goes: no post succeeds afterwards.
     void Close();
 
@@ -30,3 +40,16 @@ private:
 // UI thread, while its window is still there (WM_DESTROY): removes every
 // nMsg queued for hWnd and hands its parameters to pfnFree.
 void FreeQueuedResults(HWND hWnd, UINT nMsg, void (*pfnFree)(WPARAM wParam, LPARAM lParam));
+
+// UI thread, as a window whose results are all RESULT records (lParam) goes
+// (WM_DESTROY): closes its target, when it has one, and frees the results of
+// each of the messages still queued for it.
+template <class RESULT>
+void CloseResultTarget(std::shared_ptr<CResultTarget>& pTarget, HWND hWnd, std::initializer_list<UINT> messages)
+{
+    if (pTarget)
+        pTarget->Close();
+    pTarget.reset();
+    for (UINT nMsg : messages)
+        FreeQueuedResults(hWnd, nMsg, [](WPARAM, LPARAM lParam) { delete (RESULT*)lParam; });
+}

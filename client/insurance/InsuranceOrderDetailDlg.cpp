@@ -15,6 +15,7 @@ namespace
 const wchar_t g_strDetailTitle[] = L"保单详情";
 const wchar_t g_strChooseFolderTitle[] = L"请选择文件夹";
 const wchar_t g_strNothingToPrint[] = L"保单图片不可用，无法打印。";
+const wchar_t g_strPrintFailed[] = L"打印失败，请检查打印机后重试。";
 
 bool BrowseForFolder(HWND hOwner, CString& strFolder)
 {
@@ -72,6 +73,25 @@ bool RunPrintDialog(HWND hOwner, HDC& hPrinterDC)
     return true;
 }
 
+const CInsuranceOrderDetailDlg::PrintJobCallsInfo g_systemPrintCalls = {::StartDocW, ::StartPage, ::EndPage,
+                                                                        ::EndDoc, ::AbortDoc};
+CInsuranceOrderDetailDlg::PrintJobCallsInfo g_printCalls = g_systemPrintCalls;
+
+// One page with the picture; false (the job aborted) when any step of the
+// job fails: a printer off line, a driver that refuses the page.
+bool PrintPolicyJob(HDC hPrinter, HBITMAP hPicture, const SIZE& size)
+{
+    DOCINFOW di = {sizeof(di)};
+    di.lpszDocName = L"print";
+    if (g_printCalls.pfnStartDoc(hPrinter, &di) <= 0)
+        return false;
+    if (g_printCalls.pfnStartPage(hPrinter) > 0 && DrawPolicyBitmapOnPage(hPrinter, hPicture, size) &&
+        g_printCalls.pfnEndPage(hPrinter) > 0 && g_printCalls.pfnEndDoc(hPrinter) > 0)
+        return true;
+    g_printCalls.pfnAbortDoc(hPrinter);
+    return false;
+}
+
 CInsuranceOrderDetailDlg::ChooseFolderFn g_pfnChooseFolder = BrowseForFolder;
 CInsuranceOrderDetailDlg::LaunchFn g_pfnLaunch = LaunchProcess;
 CInsuranceOrderDetailDlg::PrintDialogFn g_pfnPrintDialog = RunPrintDialog;
@@ -112,6 +132,11 @@ void CInsuranceOrderDetailDlg::SetTestSeams(ChooseFolderFn pfnChoose, LaunchFn p
     g_pfnChooseFolder = pfnChoose ? pfnChoose : BrowseForFolder;
     g_pfnLaunch = pfnLaunch ? pfnLaunch : LaunchProcess;
     g_pfnPrintDialog = pfnPrint ? pfnPrint : RunPrintDialog;
+}
+
+void CInsuranceOrderDetailDlg::SetPrintJobCallsForTest(const PrintJobCallsInfo* pCalls)
+{
+    g_printCalls = pCalls ? *pCalls : g_systemPrintCalls;
 }
 
 void CInsuranceOrderDetailDlg::DoDataExchange(CDataExchange* pDX)
@@ -257,22 +282,9 @@ void CInsuranceOrderDetailDlg::OnPrint()
         ::DeleteObject(hPicture);
         return;
     }
-    bool bDrawn = true;
-    DOCINFOW di = {sizeof(di)};
-    di.lpszDocName = L"print";
-    if (::StartDocW(hPrinter, &di) > 0)
-    {
-        bDrawn = ::StartPage(hPrinter) > 0 && DrawPolicyBitmapOnPage(hPrinter, hPicture, size);
-        if (bDrawn)
-        {
-            ::EndPage(hPrinter);
-            ::EndDoc(hPrinter);
-        }
-        else
-            ::AbortDoc(hPrinter); // a page without the picture is not printed
-    }
+    const bool bPrinted = PrintPolicyJob(hPrinter, hPicture, size);
     ::DeleteDC(hPrinter);
     ::DeleteObject(hPicture);
-    if (!bDrawn)
-        KvMessageBox(m_hWnd, g_strNothingToPrint, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+    if (!bPrinted)
+        KvMessageBox(m_hWnd, g_strPrintFailed, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
 }

@@ -26,6 +26,16 @@ public:
     typedef bool (*LaunchFn)(const CString& strApplication, const CString& strCommandLine);
     typedef bool (*PrintDialogFn)(HWND hOwner, HDC& hPrinterDC);
     static void SetTestSeams(ChooseFolderFn pfnChoose, LaunchFn pfnLaunch, PrintDialogFn pfnPrint);
+    // Test seam: the calls of a print job (null restores the system's).
+    struct PrintJobCallsInfo
+    {
+        int(WINAPI* pfnStartDoc)(HDC, const DOCINFOW*);
+        int(WINAPI* pfnStartPage)(HDC);
+        int(WINAPI* pfnEndPage)(HDC);
+        int(WINAPI* pfnEndDoc)(HDC);
+        int(WINAPI* pfnAbortDoc)(HDC);
+    };
+    static void SetPrintJobCallsForTest(const PrintJobCallsInfo* pCalls);
 
     // The copy "另存为" writes into a folder; empty when the policy number
     // could lead out of it.

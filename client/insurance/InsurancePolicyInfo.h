@@ -18,6 +18,9 @@ struct InsurancePolicyInfo
     // A policy object of a reply (missing keys: 0 or an empty text). False
     // when the value is not an object or a member cannot be converted.
     bool Read(const Json::Value& obj);
+    // The service gives a policy its number when the premium is paid: one
+    // waiting for payment has none (the list shows "等待支付" instead).
+    bool IsPaid() const { return !poliy_no.IsEmpty(); }
 
     int serial_no = 0;
     int task_id = 0;

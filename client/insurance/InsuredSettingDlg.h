@@ -11,14 +11,25 @@
 // UI thread checks the wallet and asks for confirmation; a second worker
 // pays ("insurance/pay") and posts WM_INSURANCE_PAY_RESULT. Results travel
 // as heap records the form frees; every message box is shown on the UI
-// thread. A late result for a form that is gone is freed by its worker.
+// thread. A late result for a form that is gone is freed by its worker, one
+// still queued as the form goes by the form.
+//
+// A payment goes out once (SendServiceRequestOnce). When its outcome is
+// unknown (no reply, a failed or an unreadable one) the same worker asks for
+// the policy's detail before the form is given back: a policy found paid
+// ends the run as a payment does, one found unpaid is said to be so, and
+// with no answer the user is sent to the policy list before paying again.
 #pragma once
 
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
 #include "ui/KVNumEdit.h"
 
+#include <memory>
+
+class CResultTarget;
 class CSelectAreaDlg;
+struct InsurancePolicyInfo;
 namespace Json
 {
 class Value;
@@ -38,11 +49,16 @@ struct PurchaseRunInfo
     double dPremiumShown = 0;
 };
 
-// A worker's outcome: HttpSend's result and the reply text.
+// A worker's outcome: HttpSend's result and the reply text; after a payment
+// of unknown outcome also the result and reply of the policy's detail
+// request that followed it.
 struct InsuranceWorkerResult
 {
     int nResult = 0;
     CString strReply;
+    bool bChecked = false;
+    int nCheckResult = 0;
+    CString strCheckReply;
 };
 
 class CInsuredSettingDlg : public CBaseDialog
@@ -97,6 +113,7 @@ protected:
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg LRESULT OnCreateDone(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPayResult(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
     bool ChoicesComplete() const;
@@ -105,9 +122,15 @@ protected:
     // Holds (or frees) the pay button and every input of the form.
     void HoldForPurchaseRun(bool bHold);
     void EndPurchaseRun();
-    void AfterPayment();
-    void ShowPaidPolicy();
+    // What the policy's detail tells of a payment of unknown outcome.
+    void SettleUncertainPayment(const InsuranceWorkerResult& result);
+    // pPolicy: the paid policy when its detail is known already (null: asked).
+    void AfterPayment(const InsurancePolicyInfo* pPolicy = nullptr);
+    void ShowPaidPolicy(const InsurancePolicyInfo* pPolicy);
     int Notice(const CString& strText, UINT nType = MB_OK);
 
     static UINT __cdecl PurchaseThreadProc(LPVOID pParam);
+
+    // Where the purchase workers post (closed as the form goes).
+    std::shared_ptr<CResultTarget> m_pResultTarget;
 };

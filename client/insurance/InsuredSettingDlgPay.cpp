@@ -4,6 +4,7 @@
 #include "client/hall/AreaPickerOpen.h"
 #include "client/insurance/InsuranceOrderDetailDlg.h"
 #include "client/insurance/InsuranceRecordsDlg.h"
+#include "client/base/ResultTarget.h"
 #include "client/insurance/ServiceQuery.h"
 #include "common/ServiceRequest.h"
 #include "common/HttpRequest.h"
@@ -12,6 +13,7 @@
 #include "common/Constants.h"
 #include "common/JsonReply.h"
 #include "common/Messages.h"
+#include "common/ReplyCheck.h"
 #include "common/TextConvert.h"
 #include "resources/ServicesRes.h"
 
@@ -27,14 +29,43 @@ enum
     kStepPay = 2
 };
 
+// The texts after a payment whose reply was lost, failed or unreadable, by
+// what the policy's detail then said.
+const wchar_t g_strPaidAfterAll[] = L"支付结果已确认：该保单已支付成功。";
+const wchar_t g_strNotPaid[] = L"经查询，该保单尚未支付。";
+const wchar_t g_strPaymentUnconfirmed[] =
+    L"未能确认本次支付的结果，请先在“投保记录”中查看该保单是否已支付，再决定是否重新支付。";
+
 // What a purchase worker needs, copied on the UI thread.
 struct PurchaseJobInfo
 {
-    HWND hForm = nullptr;
+    std::shared_ptr<CResultTarget> pForm;
     HWND hMainWnd = nullptr; // for the loading pop-up; null: none shown
     int nStep = 0;
+    int nSerialNo = 0; // the policy paid (kStepPay)
     Json::Value request;
 };
+
+// A payment reply as the form reads it; false when it cannot be read.
+bool ReadPayReply(const CString& strReply, int& bSuccess, CString& strMessage)
+{
+    Json::Value root;
+    return ParseJsonReply(strReply, root) && root.isObject() && JsonGetBool(root, "IsSuccess", bSuccess) &&
+           JsonGetText(root, "Message", strMessage);
+}
+
+// A refusal (400), an expired session and a readable reply tell what became
+// of a payment; any other outcome may hide a payment that was made.
+bool IsPayOutcomeKnown(int nResult, const CString& strReply)
+{
+    if (IsNullReply(strReply))
+        return false;
+    if (nResult == 400 || nResult == 401)
+        return true;
+    int bSuccess = 0;
+    CString strMessage;
+    return nResult == 0 && ReadPayReply(strReply, bSuccess, strMessage);
+}
 
 } // namespace
 
@@ -134,8 +165,11 @@ void CInsuredSettingDlg::HoldForPurchaseRun(bool bHold)
 
 void CInsuredSettingDlg::StartWorker(int nStep, const Json::Value& request)
 {
+    if (!m_pResultTarget)
+        m_pResultTarget = std::make_shared<CResultTarget>(m_hWnd);
     PurchaseJobInfo* pJob = new PurchaseJobInfo;
-    pJob->hForm = m_hWnd;
+    pJob->pForm = m_pResultTarget;
+    pJob->nSerialNo = m_nSerialNo;
     CCommonData* pData = GetCommonData();
     if (pData && pData->m_hMainWnd && IsWindowVisible())
         pJob->hMainWnd = pData->m_hMainWnd;
@@ -154,15 +188,36 @@ UINT __cdecl CInsuredSettingDlg::PurchaseThreadProc(LPVOID pParam)
     if (pJob->hMainWnd)
         ::PostMessageW(pJob->hMainWnd, WM_SHOW_LOADING, 1, 0);
     InsuranceWorkerResult* pResult = new InsuranceWorkerResult;
-    const wchar_t* pszPath = pJob->nStep == kStepCreate ? g_strUrlInsurance : g_strUrlInsurancePay;
-    pResult->nResult = SendServiceRequest(pszPath, pJob->request, HTTP_VERB_POST, true, pResult->strReply);
+    if (pJob->nStep == kStepCreate)
+        pResult->nResult =
+            SendServiceRequest(g_strUrlInsurance, pJob->request, HTTP_VERB_POST, true, pResult->strReply);
+    else
+    {
+        pResult->nResult = SendServiceRequestOnce(g_strUrlInsurancePay, pJob->request, pResult->strReply);
+        if (!IsPayOutcomeKnown(pResult->nResult, pResult->strReply))
+        {
+            // The service may have taken the money: its policy tells.
+            Json::Value detail(Json::objectValue);
+            detail["CommonInt"] = pJob->nSerialNo;
+            pResult->bChecked = true;
+            pResult->nCheckResult =
+                GetServiceRequest(g_strUrlInsuranceDetail, &detail, EXPIRY_RETURN_ONLY, pResult->strCheckReply);
+        }
+    }
     if (pJob->hMainWnd)
         ::PostMessageW(pJob->hMainWnd, WM_SHOW_LOADING, 0, 0);
     UINT nMsg = pJob->nStep == kStepCreate ? WM_INSURANCE_CREATE_DONE : WM_INSURANCE_PAY_RESULT;
-    if (!::PostMessageW(pJob->hForm, nMsg, 0, (LPARAM)pResult))
-        delete pResult; // the form is gone
+    pJob->pForm->PostOrFree(nMsg, 0, pResult);
     delete pJob;
     return 0;
+}
+
+void CInsuredSettingDlg::OnDestroy()
+{
+    // A result posted but not read yet goes with the form.
+    CloseResultTarget<InsuranceWorkerResult>(m_pResultTarget, m_hWnd,
+                                             {WM_INSURANCE_CREATE_DONE, WM_INSURANCE_PAY_RESULT});
+    CBaseDialog::OnDestroy();
 }
 
 void CInsuredSettingDlg::EndPurchaseRun()
@@ -217,13 +272,15 @@ LRESULT CInsuredSettingDlg::OnPayResult(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<InsuranceWorkerResult> pResult((InsuranceWorkerResult*)lParam);
     EndPurchaseRun();
-    if (!pResult || !CheckInsuranceReply(m_hWnd, pResult->nResult, pResult->strReply))
+    if (!pResult)
         return 0;
-    Json::Value root;
+    if (pResult->bChecked)
+        return SettleUncertainPayment(*pResult), 0;
+    if (!CheckInsuranceReply(m_hWnd, pResult->nResult, pResult->strReply))
+        return 0;
     int bSuccess = 0;
     CString strMessage;
-    if (!ParseJsonReply(pResult->strReply, root) || !root.isObject() || !JsonGetBool(root, "IsSuccess", bSuccess) ||
-        !JsonGetText(root, "Message", strMessage))
+    if (!ReadPayReply(pResult->strReply, bSuccess, strMessage))
         return 0;
     m_bPaid = bSuccess != 0;
     Notice(strMessage);
@@ -232,20 +289,47 @@ LRESULT CInsuredSettingDlg::OnPayResult(WPARAM, LPARAM lParam)
     return 0;
 }
 
-void CInsuredSettingDlg::AfterPayment()
+void CInsuredSettingDlg::SettleUncertainPayment(const InsuranceWorkerResult& result)
+{
+    InsurancePolicyInfo policy;
+    Json::Value root;
+    const bool bAnswered = CheckInsuranceReply(m_hWnd, result.nCheckResult, result.strCheckReply, false) &&
+                           ParseJsonReply(result.strCheckReply, root) && policy.Read(root) &&
+                           policy.serial_no == m_nSerialNo;
+    if (!bAnswered)
+    {
+        Notice(g_strPaymentUnconfirmed);
+        return;
+    }
+    if (!policy.IsPaid())
+    {
+        CString strText = InsuranceFailureText(result.nResult, result.strReply);
+        strText += L"\r\n";
+        strText += g_strNotPaid;
+        ShowInsuranceFailure(m_hWnd, strText);
+        return;
+    }
+    m_bPaid = true;
+    Notice(g_strPaidAfterAll);
+    AfterPayment(&policy);
+}
+
+void CInsuredSettingDlg::AfterPayment(const InsurancePolicyInfo* pPolicy)
 {
     if (m_hNotifyWnd)
         ::PostMessageW(m_hNotifyWnd, WM_INSURANCE_PAID, 0, 0);
     CWnd* pParent = GetParent();
     if (pParent)
         pParent->PostMessage(WM_INSURANCE_SWITCH_PAGE, 1, 0);
-    ShowPaidPolicy();
+    ShowPaidPolicy(pPolicy);
 }
 
-void CInsuredSettingDlg::ShowPaidPolicy()
+void CInsuredSettingDlg::ShowPaidPolicy(const InsurancePolicyInfo* pPolicy)
 {
     InsurancePolicyInfo policy;
-    if (!CInsuranceRecordsDlg::RequestPolicyDetail(m_hWnd, m_nSerialNo, policy))
+    if (pPolicy)
+        policy = *pPolicy;
+    else if (!CInsuranceRecordsDlg::RequestPolicyDetail(m_hWnd, m_nSerialNo, policy))
         return;
     CInsuranceOrderDetailDlg dlg(this);
     dlg.SetPolicy(policy);

@@ -26,6 +26,11 @@ CString InsuranceFailureText(int nResult, const CString& strReply)
     return strReply;
 }
 
+void ShowInsuranceFailure(HWND hOwner, const CString& strText)
+{
+    KvMessageBox(hOwner, strText, L"错误", MB_OK | MB_ICONINFORMATION);
+}
+
 bool CheckInsuranceReply(HWND hOwner, int nResult, const CString& strReply, bool bShowFailure)
 {
     if (IsNullReply(strReply))
@@ -38,7 +43,7 @@ bool CheckInsuranceReply(HWND hOwner, int nResult, const CString& strReply, bool
     if (nResult != 0)
     {
         if (bShowFailure)
-            KvMessageBox(hOwner, InsuranceFailureText(nResult, strReply), L"错误", MB_OK | MB_ICONINFORMATION);
+            ShowInsuranceFailure(hOwner, InsuranceFailureText(nResult, strReply));
         return false;
     }
     return true;

@@ -12,3 +12,6 @@
 bool CheckInsuranceReply(HWND hOwner, int nResult, const CString& strReply, bool bShowFailure = true);
 // The message step 3 of that handling shows for a failed request.
 CString InsuranceFailureText(int nResult, const CString& strReply);
+// The box of a failed insurance request: the text in a box of hOwner with the
+// caption "错误".
+void ShowInsuranceFailure(HWND hOwner, const CString& strText);

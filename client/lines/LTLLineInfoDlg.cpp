@@ -1,5 +1,6 @@
 #include "client/lines/LTLLineInfoDlg.h"
 #include "client/base/PageUtil.h"
+#include "client/base/ResultTarget.h"
 #include "client/base/ServicesText.h"
 #include "client/hall/CertificatePicture.h"
 #include "client/hall/ComplaintDlg.h"
@@ -82,8 +83,9 @@ BOOL CLTLLineInfoDlg::OnInitDialog()
         if (p->Load(strLoading))
             p->Draw();
     m_downloader.m_hNotifyWnd = m_hWnd;
+    m_pResultTarget = std::make_shared<CResultTarget>(m_hWnd);
     FirmJobInfo* pJob = new FirmJobInfo;
-    pJob->hDlg = m_hWnd;
+    pJob->pDlg = m_pResultTarget;
     pJob->nLineId = m_line.id;
     if (!KvStartDetachedThread(FirmThreadProc, pJob))
         delete pJob;
@@ -94,6 +96,8 @@ void CLTLLineInfoDlg::OnDestroy()
 {
     for (CKVAnimPicture* p : {&m_loading1, &m_loading2})
         p->Stop();
+    // A firm profile posted but not read yet goes with the dialog.
+    CloseResultTarget<FirmInfo>(m_pResultTarget, m_hWnd, {WM_FIRM_INFO_RESULT});
     CBaseDialog::OnDestroy();
 }
 
@@ -133,8 +137,7 @@ void CLTLLineInfoDlg::RequestFirmInfo(const FirmJobInfo& job)
             nCode = -1;
         }
     }
-    if (!::PostMessageW(job.hDlg, WM_FIRM_INFO_RESULT, (WPARAM)nCode, (LPARAM)pInfo))
-        delete pInfo; // the dialog is gone
+    job.pDlg->PostOrFree(WM_FIRM_INFO_RESULT, (WPARAM)nCode, pInfo);
 }
 
 bool CLTLLineInfoDlg::ParseFirmInfo(const CString& strReply, FirmInfo& firm)

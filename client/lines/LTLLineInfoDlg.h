@@ -4,8 +4,9 @@
 // time-stamp names; both files are deleted when the dialog closes.
 //
 // The firm worker posts WM_FIRM_INFO_RESULT (wParam the result code, lParam
-// a FirmInfo the dialog frees, or null); a dialog that is gone
-// makes the post fail and the worker frees it. Downloads report through the
+// a FirmInfo the dialog frees, or null) through the dialog's result target:
+// once the dialog goes the post fails and the worker frees it, and a result
+// still queued goes with the dialog. Downloads report through the
 // downloader, which removes a file that arrives after the dialog has gone.
 #pragma once
 
@@ -15,6 +16,10 @@
 #include "ui/BaseDialog.h"
 #include "ui/KVAnimPicture.h"
 #include "ui/KVButton.h"
+
+#include <memory>
+
+class CResultTarget;
 
 class CLTLLineInfoDlg : public CBaseDialog
 {
@@ -58,9 +63,10 @@ protected:
 
     struct FirmJobInfo
     {
-        HWND hDlg = nullptr;
+        std::shared_ptr<CResultTarget> pDlg;
         int nLineId = 0;
     };
+    std::shared_ptr<CResultTarget> m_pResultTarget;
     static UINT __cdecl FirmThreadProc(LPVOID pParam);
     static void RequestFirmInfo(const FirmJobInfo& job);
 };

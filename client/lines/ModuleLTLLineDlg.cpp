@@ -163,6 +163,7 @@ void CModuleLTLLineDlg::LayoutControls()
 void CModuleLTLLineDlg::ShowLineCards()
 {
     const int n = m_nCardCols * m_nCardRows;
+    m_nShownPage = m_nPage;
     if (m_lineList.IsEmpty() || n <= 0)
     {
         SetDlgItemText(IDC_LTL_PAGE_LABEL, L"0/0");

@@ -8,7 +8,9 @@
 // search is no longer the newest when its turn comes sends nothing. The
 // result travels as a LineSearchResultInfo in WM_LTL_LIST_READY (wParam the
 // search number); OnLineListReady applies only the newest. The line list and
-// the cards are touched on the UI thread only.
+// the cards are touched on the UI thread only. While a search runs its cards
+// are taken down but the lines kept: a search that fails shows them again,
+// with the page they belong to, and says so in a box.
 #pragma once
 
 #include "client/base/ModuleBaseDlg.h"
@@ -22,9 +24,12 @@
 class CLTLLineCardDlg;
 class CSelectAreaDlg;
 
-// A finished line search, owned by the message that carries it.
+// A finished line search, owned by the message that carries it: the lines,
+// or the code of its failure (nResult not 0: an HTTP status or HttpSend's
+// code, -99 the reply "null", -1 a reply that could not be read).
 struct LineSearchResultInfo
 {
+    int nResult = 0;
     CList<LTLLineInfo> lines;
     int nTotal = 0;
 };
@@ -51,6 +56,7 @@ public:
     int m_nToArea = 120000;
     CCriticalSection m_csCards;
     int m_nPage = 0;
+    int m_nShownPage = 0; // the page of the lines in m_lineList
     int m_nPageCount = 0;
     int m_nCardCols = 0;
     int m_nCardRows = 0;

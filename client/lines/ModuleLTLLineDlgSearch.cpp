@@ -8,6 +8,7 @@
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
 #include "common/TextConvert.h"
+#include "mfc/MessageBox.h"
 
 #include <json/json.h>
 
@@ -18,11 +19,19 @@ namespace
 {
 // The line searches take turns: one request at a time.
 std::mutex g_searchLock;
+
+const wchar_t g_strSearchFailed[] = L"查询专线信息失败，错误码%d。";
+
+void PostSearchResult(HWND hPage, int nSeq, LineSearchResultInfo* pResult)
+{
+    if (!::PostMessageW(hPage, WM_LTL_LIST_READY, (WPARAM)nSeq, (LPARAM)pResult))
+        delete pResult; // the page is gone
 }
+} // namespace
 
 void CModuleLTLLineDlg::StartSearch()
 {
-    ClearLineCards(true);
+    ClearLineCards(false); // the lines stay for a search that fails
     const int nSeq = ++m_nSearchSeq;
     *m_pNewestSeq = nSeq;
     const int nPageSize = m_nCardCols * m_nCardRows;
@@ -72,33 +81,29 @@ void CModuleLTLLineDlg::RunSearch(const SearchJobInfo& job)
             CString strReply;
             int nResult = SendServiceRequest(g_strUrlSocialFirmsSearch, request, HTTP_VERB_POST, true, strReply);
             CCommonData* pData = GetCommonData();
+            LineSearchResultInfo* pResult = new LineSearchResultInfo;
+            pResult->nResult = nResult;
             if (nResult == 401)
                 PostSessionExpired();
             else if (nResult != 0 || IsNullReply(strReply))
             {
+                if (nResult == 0)
+                    pResult->nResult = -99;
                 CString strLog;
                 strLog.Format(L"零担专线查询失败，错误码%d", nResult);
                 if (pData)
                     pData->WriteLog(strLog);
             }
-            else
+            else if (!ParseLineSearchReply(strReply, pResult->lines, pResult->nTotal))
             {
-                LineSearchResultInfo* pResult = new LineSearchResultInfo;
-                if (ParseLineSearchReply(strReply, pResult->lines, pResult->nTotal))
+                pResult->nResult = -1;
+                if (pData)
                 {
-                    if (!::PostMessageW(job.hPage, WM_LTL_LIST_READY, (WPARAM)job.nSeq, (LPARAM)pResult))
-                        delete pResult; // the page is gone
-                }
-                else
-                {
-                    delete pResult;
-                    if (pData)
-                    {
-                        pData->WriteLog(L"更新数据解析失败");
-                        pData->WriteLog(L"零担专线所获取的数据解析失败");
-                    }
+                    pData->WriteLog(L"更新数据解析失败");
+                    pData->WriteLog(L"零担专线所获取的数据解析失败");
                 }
             }
+            PostSearchResult(job.hPage, job.nSeq, pResult);
         }
     }
     if (job.hMainWnd)
@@ -110,6 +115,20 @@ LRESULT CModuleLTLLineDlg::OnLineListReady(WPARAM wParam, LPARAM lParam)
     std::unique_ptr<LineSearchResultInfo> pResult((LineSearchResultInfo*)lParam);
     if (!pResult || (int)wParam != m_nSearchSeq)
         return 0; // an older search; a newer one is on its way
+    if (pResult->nResult != 0)
+    {
+        // The page that was shown stays, and its number.
+        m_nPage = m_nShownPage;
+        if (!m_lineList.IsEmpty())
+            ShowLineCards();
+        if (pResult->nResult != 401) // the main window asks about the session
+        {
+            CString strText;
+            strText.Format(g_strSearchFailed, pResult->nResult);
+            KvMessageBox(m_hWnd, strText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+        }
+        return 0;
+    }
     ClearLineCards(true);
     for (POSITION pos = pResult->lines.GetHeadPosition(); pos;)
     {

@@ -12,6 +12,8 @@ namespace
 const int WATCHED = 16;
 const void* g_watched[WATCHED];
 bool g_bDeleted[WATCHED];
+size_t g_nWipeBytes[WATCHED]; // 0: only the delete is watched
+bool g_bWiped[WATCHED];
 SRWLOCK g_lock = SRWLOCK_INIT;
 
 void NoteDelete(void* p)
@@ -21,12 +23,23 @@ void NoteDelete(void* p)
     ::AcquireSRWLockExclusive(&g_lock);
     for (int i = 0; i < WATCHED; ++i)
         if (g_watched[i] == p)
+        {
             g_bDeleted[i] = true;
+            bool bZero = true;
+            for (size_t n = 0; n < g_nWipeBytes[i]; ++n)
+                bZero = bZero && ((const unsigned char*)p)[n] == 0;
+            g_bWiped[i] = bZero;
+        }
     ::ReleaseSRWLockExclusive(&g_lock);
 }
 } // namespace
 
 void WatchDelete(const void* p)
+{
+    WatchWipe(p, 0);
+}
+
+void WatchWipe(const void* p, size_t nBytes)
 {
     ::AcquireSRWLockExclusive(&g_lock);
     int nFree = -1;
@@ -41,7 +54,20 @@ void WatchDelete(const void* p)
         nFree = 0; // the oldest watch makes room
     g_watched[nFree] = p;
     g_bDeleted[nFree] = false;
+    g_nWipeBytes[nFree] = nBytes;
+    g_bWiped[nFree] = false;
     ::ReleaseSRWLockExclusive(&g_lock);
+}
+
+bool WasWiped(const void* p)
+{
+    ::AcquireSRWLockExclusive(&g_lock);
+    bool bWiped = false;
+    for (int i = 0; i < WATCHED; ++i)
+        if (g_watched[i] == p)
+            bWiped = g_bDeleted[i] && g_bWiped[i];
+    ::ReleaseSRWLockExclusive(&g_lock);
+    return bWiped;
 }
 
 bool WasDeleted(const void* p)

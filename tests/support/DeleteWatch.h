@@ -7,12 +7,18 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <initializer_list>
 
 // Starts watching p (forgetting whether it was deleted before).
 void WatchDelete(const void* p);
 // p was deleted since WatchDelete(p).
 bool WasDeleted(const void* p);
+// Starts watching p, a block whose first nBytes should be zero by the time
+// it is deleted (a wiped secret).
+void WatchWipe(const void* p, size_t nBytes);
+// p was deleted since WatchWipe(p, n), its first n bytes all zero then.
+bool WasWiped(const void* p);
 
 // A heap object posted to a window as a worker posts its result.
 struct PostedPayloadInfo

@@ -12,6 +12,7 @@
 #include "resources/ServicesRes.h"
 #include "ui/ImageDialog.h"
 #include "TestUtil.h"
+#include "DeleteWatch.h"
 
 namespace
 {
@@ -253,19 +254,25 @@ TEST_F(ServicesUi, LinesEmptyAndFailedSearches)
     EXPECT_EQ(U8(page.Label()), "1/3");
     m_pBoxes->m_shown.clear();
 
+    // A failed search for the next page: the page shown stays, cards, label
+    // and number, and a box says why. An empty reply is no failure.
     struct
     {
         const char* pszKind;
         int nStatus;
         const char* pszBody;
-        bool bBox;
-    } faults[] = {{"status", 500, nullptr, false},
-                  {"null", 0, "NULL", false},
-                  {"malformed", 0, "{\"total\":1,\"items\":[{\"id\":\"20001\"}]}", false},
-                  {"malformed", 0, "{\"total\":5,\"items\":[]}", true}};
+        const wchar_t* pszBox; // null: no box
+    } faults[] = {{"status", 500, nullptr, L"查询专线信息失败，错误码500。"},
+                  {"null", 0, "NULL", L"查询专线信息失败，错误码-99。"},
+                  {"malformed", 0, "{\"total\":1,\"items\":[{\"id\":\"20001\"}]}", L"查询专线信息失败，错误码-1。"},
+                  {"status", 401, nullptr, nullptr},
+                  {"malformed", 0, "{\"total\":5,\"items\":[]}", L"没有符合条件的专线信息!"}};
     size_t n = 3;
+    const int nFirstLine = page.p->m_lineList.GetHead().line.id;
     for (const auto& f : faults)
     {
+        SCOPED_TRACE(std::string(f.pszKind) + " " + std::to_string(f.nStatus));
+        const bool bEmptyReply = f.pszBox && std::wstring(f.pszBox) == L"没有符合条件的专线信息!";
         Json::Value fault;
         fault["kind"] = f.pszKind;
         fault["path"] = "/social/firms/search";
@@ -276,24 +283,29 @@ TEST_F(ServicesUi, LinesEmptyAndFailedSearches)
         CFakePlatform::InjectFault(fault);
         m_pBoxes->m_shown.clear();
         ClickButton(page.p->m_btnNext.m_hWnd);
-        ASSERT_TRUE(page.WaitSearches(++n)) << f.pszKind;
-        EXPECT_EQ(page.Cards(), 0) << f.pszKind;
-        EXPECT_EQ(m_pBoxes->m_shown.size(), f.bBox ? 1u : 0u) << f.pszKind;
-        if (!f.bBox)
-            EXPECT_EQ(U8(page.Label()), "1/3") << "a failure keeps the label";
+        ASSERT_TRUE(page.WaitSearches(++n));
+        if (f.pszBox)
+            ASSERT_TRUE(PumpUntil([&] { return !m_pBoxes->m_shown.empty(); }));
         else
+            ASSERT_TRUE(PumpUntil([&] { return m_pHost->Count(WM_SESSION_EXPIRED) == 1 && page.Cards() == 6; }));
+        ASSERT_EQ(m_pBoxes->m_shown.size(), f.pszBox ? 1u : 0u);
+        if (f.pszBox)
+        {
+            EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(f.pszBox));
+            EXPECT_EQ(U8(m_pBoxes->m_shown[0].strCaption.c_str()), U8(L"温馨提示"));
+        }
+        if (bEmptyReply)
+        {
+            EXPECT_EQ(page.Cards(), 0);
             EXPECT_EQ(U8(page.Label()), "0/0");
-        page.p->m_nPage = 1;
-        page.p->m_nPageCount = 3;
-        ::EnableWindow(page.p->m_btnNext.m_hWnd, TRUE);
+            continue;
+        }
+        EXPECT_EQ(page.Cards(), 6) << "the cards that were shown";
+        EXPECT_EQ(page.p->m_lineList.GetHead().line.id, nFirstLine);
+        EXPECT_EQ(U8(page.Label()), "1/3");
+        EXPECT_EQ(page.p->m_nPage, 1) << "the page that is shown";
+        EXPECT_TRUE(page.Enabled(page.p->m_btnNext));
     }
-    Json::Value expired;
-    expired["kind"] = "status";
-    expired["status"] = 401;
-    expired["path"] = "/social/firms/search";
-    CFakePlatform::InjectFault(expired);
-    ClickButton(page.p->m_btnNext.m_hWnd);
-    ASSERT_TRUE(page.WaitSearches(++n));
     EXPECT_EQ(m_pHost->Count(WM_SESSION_EXPIRED), 1);
 }
 
@@ -408,6 +420,18 @@ TEST_F(ServicesUi, LineCardPaintsAndOpensItsDetails)
     EXPECT_EQ(U8(strPath2), U8(GetExeDir() + L"image\\NoPic.jpg"));
     EXPECT_FALSE(FileExists(strPath1)) << "removed when the dialog closed";
     EXPECT_TRUE(FileExists(strPath2)) << "the placeholder stays";
+}
+
+// A firm profile that the worker posted but the dialog never read (it went
+// first) is freed with the dialog.
+TEST_F(ServicesUi, LineDetailsFreeAProfileStillQueuedWhenTheyGo)
+{
+    CLTLLineInfoDlg* pDlg = new CLTLLineInfoDlg;
+    pDlg->m_line.id = 20001;
+    ASSERT_TRUE(pDlg->Create(IDD_LTL_LINE_INFO, m_pHost->Wnd()));
+    FirmInfo* pFirm = new FirmInfo;
+    EXPECT_TRUE(FreedWhenWindowGoes(pDlg->m_hWnd, pDlg->m_hWnd, {{WM_FIRM_INFO_RESULT, 0, (LPARAM)pFirm, pFirm}}));
+    delete pDlg;
 }
 
 TEST_F(ServicesUi, LineDetailsRefuseAComplaintAboutOneself)

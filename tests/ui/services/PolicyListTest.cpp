@@ -335,6 +335,87 @@ TEST_F(ServicesUi, PrintingWithoutAPictureTellsTheUserAndPrintsNothing)
     CInsuranceOrderDetailDlg::SetTestSeams(nullptr, nullptr, nullptr);
 }
 
+namespace
+{
+// A print job whose calls are recorded, one of them failing.
+std::string g_strPrintCalls;
+std::string g_strFailingCall;
+int PrintCall(const char* pszName)
+{
+    g_strPrintCalls += std::string(pszName) + " ";
+    return g_strFailingCall == pszName ? SP_ERROR : 1;
+}
+int WINAPI TestStartDoc(HDC, const DOCINFOW*)
+{
+    return PrintCall("StartDoc");
+}
+int WINAPI TestStartPage(HDC)
+{
+    return PrintCall("StartPage");
+}
+int WINAPI TestEndPage(HDC)
+{
+    return PrintCall("EndPage");
+}
+int WINAPI TestEndDoc(HDC)
+{
+    return PrintCall("EndDoc");
+}
+int WINAPI TestAbortDoc(HDC)
+{
+    return PrintCall("AbortDoc");
+}
+// The print dialog's OK with a device context the picture can be drawn on.
+bool ChooseMemoryPrinter(HWND, HDC& hPrinterDC)
+{
+    hPrinterDC = ::CreateCompatibleDC(nullptr);
+    return hPrinterDC != nullptr;
+}
+} // namespace
+
+// A printer off line or a driver that refuses a step: whichever step of the
+// job fails, the job is aborted (when it was started) and the user is told.
+TEST_F(ServicesUi, AFailedPrintJobIsAbortedAndTold)
+{
+    CInsuranceOrderDetailDlg::SetTestSeams(nullptr, nullptr, ChooseMemoryPrinter);
+    const CInsuranceOrderDetailDlg::PrintJobCallsInfo calls = {TestStartDoc, TestStartPage, TestEndPage, TestEndDoc,
+                                                               TestAbortDoc};
+    CInsuranceOrderDetailDlg::SetPrintJobCallsForTest(&calls);
+    InsurancePolicyInfo policy;
+    policy.serial_no = 71238;
+    policy.poliy_no = L"PHC71238";
+    struct
+    {
+        const char* pszFailing;
+        const char* pszCalls;
+    } const cases[] = {
+        {"", "StartDoc StartPage EndPage EndDoc "},
+        {"StartDoc", "StartDoc "},
+        {"StartPage", "StartDoc StartPage AbortDoc "},
+        {"EndPage", "StartDoc StartPage EndPage AbortDoc "},
+        {"EndDoc", "StartDoc StartPage EndPage EndDoc AbortDoc "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszFailing);
+        g_strFailingCall = c.pszFailing;
+        g_strPrintCalls.clear();
+        m_pBoxes->m_shown.clear();
+        RunDetail(policy, [&](CInsuranceOrderDetailDlg& dlg) { dlg.OnPrint(); });
+        EXPECT_EQ(g_strPrintCalls, c.pszCalls);
+        if (!*c.pszFailing)
+        {
+            EXPECT_TRUE(m_pBoxes->m_shown.empty()) << "printed: nothing to tell";
+            continue;
+        }
+        ASSERT_EQ(m_pBoxes->m_shown.size(), 1u);
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(L"打印失败，请检查打印机后重试。"));
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strCaption.c_str()), U8(L"温馨提示"));
+    }
+    CInsuranceOrderDetailDlg::SetPrintJobCallsForTest(nullptr);
+    CInsuranceOrderDetailDlg::SetTestSeams(nullptr, nullptr, nullptr);
+}
+
 TEST_F(ServicesUi, DetailPictureIsScaledOnceAndKept)
 {
     InsurancePolicyInfo policy;

@@ -11,6 +11,7 @@
 #include "common/Messages.h"
 #include "resources/ServicesRes.h"
 #include "TestUtil.h"
+#include "DeleteWatch.h"
 
 namespace
 {
@@ -60,6 +61,13 @@ struct Form
         TypeText(Item(IDC_INSSET_PLATE), L"京A12345");
         TypeText(Item(IDC_INSSET_PACKAGES), L"20箱");
         TypeText(Item(IDC_INSSET_WAYBILL), L"YD0001");
+    }
+    // The choices, 10 万元 (30 yuan at the route's rate) and the shipment.
+    void ReadyToPay()
+    {
+        Choose();
+        Amount(L"10");
+        FillShipment();
     }
     void Pay() { ClickButton(p->m_btnPay.m_hWnd); }
     bool Running() const { return p->m_bPayRunning != 0; }
@@ -184,9 +192,7 @@ TEST_F(ServicesUi, PaidPolicyIsShownAndTheModuleTold)
 {
     Control(L"POST", L"insurance", Balance(1000));
     Form form(*m_pHost);
-    form.Choose();
-    form.Amount(L"10");
-    form.FillShipment();
+    form.ReadyToPay();
     CString strPicture;
     bool bPictureSeen = false;
     CWhileModal closer([&] {
@@ -232,9 +238,7 @@ TEST_F(ServicesUi, TooLittleInTheWalletStopsBeforePaying)
 {
     Control(L"POST", L"insurance", Balance(5));
     Form form(*m_pHost);
-    form.Choose();
-    form.Amount(L"10");
-    form.FillShipment();
+    form.ReadyToPay();
     form.Pay();
     ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }));
     ASSERT_EQ(m_pBoxes->m_shown.size(), 1u);
@@ -256,9 +260,7 @@ TEST_F(ServicesUi, PaymentThatTimesOutOrFailsIsNeverPaid)
 {
     Control(L"POST", L"insurance", Balance(1000));
     Form form(*m_pHost);
-    form.Choose();
-    form.Amount(L"10");
-    form.FillShipment();
+    form.ReadyToPay();
     SetHttpTimeoutForTest(1500);
     Json::Value delay = Fault("delay", "/insurance/pay");
     delay["ms"] = 6000;
@@ -269,9 +271,13 @@ TEST_F(ServicesUi, PaymentThatTimesOutOrFailsIsNeverPaid)
     ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
     EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 1u) << "one run per press";
     EXPECT_EQ(Pays().size(), 1u) << "sent once";
+    auto details = RequestsTo("GET", "/insurance/detail");
+    ASSERT_EQ(details.size(), 1u) << "the policy asked before the form is given back";
+    EXPECT_EQ(details[0]["data"]["CommonInt"].asInt(), form.p->m_nSerialNo);
     ASSERT_FALSE(m_pBoxes->m_shown.empty());
     EXPECT_EQ(m_pBoxes->m_shown.back().strCaption, L"错误");
     EXPECT_EQ(m_pBoxes->m_shown.back().strText.rfind(L"操作失败，错误码", 0), 0u);
+    EXPECT_NE(m_pBoxes->m_shown.back().strText.find(L"\r\n经查询，该保单尚未支付。"), std::wstring::npos);
     EXPECT_FALSE(m_pBoxes->Saw(L"支付成功"));
     EXPECT_FALSE(form.p->m_bPaid);
     EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
@@ -284,20 +290,99 @@ TEST_F(ServicesUi, PaymentThatTimesOutOrFailsIsNeverPaid)
     m_pBoxes->m_shown.clear();
     form.Pay();
     ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
-    EXPECT_TRUE(m_pBoxes->Saw(L"操作失败，错误码500。"));
+    EXPECT_TRUE(m_pBoxes->Saw(L"操作失败，错误码500。\r\n经查询，该保单尚未支付。"));
     EXPECT_FALSE(form.p->m_bPaid);
     EXPECT_EQ(Pays().size(), 2u);
+    EXPECT_EQ(RequestsTo("GET", "/insurance/detail").size(), 2u);
     EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
     EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty());
+}
+
+// The service takes the money and the reply is lost on the way (the
+// connection closes): the pay request goes out once, the policy's detail
+// tells that it was paid, and the form ends as after any payment.
+TEST_F(ServicesUi, PaymentWhoseReplyIsLostIsFoundPaid)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.ReadyToPay();
+    bool bPolicyShown = false;
+    CWhileModal closer([&] {
+        if (HWND hDetail = FindShownWindow(L"保单详情"))
+        {
+            bPolicyShown = true;
+            ::PostMessageW(hDetail, WM_CLOSE, 0, 0);
+        }
+    });
+    CFakePlatform::InjectFault(Fault("drop", "/insurance/pay"));
+    form.Pay();
+    // (the run's end is handled, the policy's dialog included, before this
+    // thread looks again)
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+    auto pays = Pays();
+    ASSERT_EQ(pays.size(), 1u) << "one press, one pay request";
+    EXPECT_TRUE(bPolicyShown) << "the paid policy is shown";
+    EXPECT_EQ(pays[0]["fault"].asString(), "drop");
+    const Json::Value state = Control(L"GET", L"insurance");
+    ASSERT_EQ(state["payments"].size(), 1u) << "one payment in all";
+    EXPECT_EQ(state["balance"].asDouble(), 970.0);
+    auto details = RequestsTo("GET", "/insurance/detail");
+    ASSERT_EQ(details.size(), 1u) << "asked once, and the policy shown from that answer";
+    EXPECT_EQ(details[0]["data"]["CommonInt"].asInt(), form.p->m_nSerialNo);
+    EXPECT_TRUE(m_pBoxes->Saw(L"支付结果已确认：该保单已支付成功。"));
+    EXPECT_FALSE(m_pBoxes->Saw(L"操作失败，错误码-1。"));
+    EXPECT_TRUE(form.p->m_bPaid);
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 1);
+    PumpUntil([&] { return form.pHost->m_pInfoPage->IsWindowVisible() != FALSE; });
+    EXPECT_TRUE(form.pHost->m_pInfoPage->IsWindowVisible()) << "back to the information page";
+    EXPECT_FALSE(form.Running());
+    EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
+}
+
+// A lost pay reply and a detail request that gets no answer either: nothing
+// tells whether the money was taken, so the user is sent to the policy list.
+TEST_F(ServicesUi, PaymentOfUnknownOutcomeSendsTheUserToThePolicyList)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.ReadyToPay();
+    CFakePlatform::InjectFault(Fault("drop", "/insurance/pay"));
+    Json::Value detailFails = Fault("status", "/insurance/detail");
+    detailFails["status"] = 503;
+    CFakePlatform::InjectFault(detailFails);
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+    EXPECT_EQ(Pays().size(), 1u);
+    EXPECT_EQ(RequestsTo("GET", "/insurance/detail").size(), 1u);
+    ASSERT_FALSE(m_pBoxes->m_shown.empty());
+    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()),
+              U8(L"未能确认本次支付的结果，请先在“投保记录”中查看该保单是否已支付，再决定是否重新支付。"));
+    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strCaption.c_str()), U8(L"温馨提示"));
+    EXPECT_FALSE(m_pBoxes->Saw(L"操作失败，错误码503。")) << "the detail's failure is not the payment's";
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
+    EXPECT_FALSE(form.p->m_bPaid);
+}
+
+// Results a purchase worker posted but the form never read (it went first)
+// are freed with the form.
+TEST_F(ServicesUi, PurchaseResultsStillQueuedWhenTheFormGoesAreFreed)
+{
+    Form form(*m_pHost);
+    InsuranceWorkerResult* pCreated = new InsuranceWorkerResult;
+    InsuranceWorkerResult* pPaid = new InsuranceWorkerResult;
+    pPaid->strReply = L"{\"IsSuccess\":true,\"Message\":\"支付成功\"}";
+    EXPECT_TRUE(FreedWhenWindowGoes(form.p->m_hWnd, form.pHost->m_hWnd,
+                                    {{WM_INSURANCE_CREATE_DONE, 0, (LPARAM)pCreated, pCreated},
+                                     {WM_INSURANCE_PAY_RESULT, 0, (LPARAM)pPaid, pPaid}}));
+    EXPECT_TRUE(m_pBoxes->m_shown.empty());
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
 }
 
 TEST_F(ServicesUi, RefusedPaymentAndBadSerialNumbers)
 {
     Control(L"POST", L"insurance", Balance(1000));
     Form form(*m_pHost);
-    form.Choose();
-    form.Amount(L"10");
-    form.FillShipment();
+    form.ReadyToPay();
     Json::Value serial = Fault("malformed", "/insurance/");
     serial["body"] = "{\"serial_no\":\"0\",\"remaining_amount\":\"1000\"}";
     CFakePlatform::InjectFault(serial);

@@ -1,8 +1,12 @@
-// The set-password dialog against the test's service: the password kept and
-// remembered is the one that was sent, and a refusal shows one box.
+// The set-password and login dialogs against the test's service: the
+// password kept and remembered is the one that was sent, a refusal shows one
+// box, and a result still queued when a dialog goes is freed with its
+// password wiped.
 #include "ShellTest.h"
 #include "TestUtil.h"
+#include "DeleteWatch.h"
 
+#include "client/app/LoginDlg.h"
 #include "client/app/RememberedLogin.h"
 #include "client/app/SetPwdDlg.h"
 #include "common/CommonData.h"
@@ -98,4 +102,44 @@ TEST_F(SetPwd, ARefusalShowsOneBox)
     EXPECT_TRUE(LogHas(nLog, L"设置密码失败，错误码-1。"));
     EXPECT_EQ(m_dlg.Result(), -1) << "the dialog stays for another try";
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(m_dlg.m_hWnd, IDOK)));
+}
+
+namespace
+{
+// A password long enough to live in a block of its own; the block is
+// watched: it must be zero when freed.
+const wchar_t g_strQueuedPassword[] = L"queued123456";
+const size_t g_nQueuedPasswordBytes = 12 * sizeof(wchar_t);
+} // namespace
+
+// The reply of a set-password request that came after the dialog stopped
+// reading: freed with the dialog, the password in it wiped first.
+TEST_F(SetPwd, AResultStillQueuedWhenTheDialogGoesIsFreedAndWiped)
+{
+    SetPasswordResultInfo* pResult = new SetPasswordResultInfo;
+    pResult->strPassword = g_strQueuedPassword;
+    const wchar_t* pPassword = pResult->strPassword.GetString();
+    WatchWipe(pPassword, g_nQueuedPasswordBytes);
+    EXPECT_TRUE(FreedWhenWindowGoes(m_dlg.m_hWnd, m_dlg.m_hWnd,
+                                    {{WM_SET_PASSWORD_RESULT, 0, (LPARAM)pResult, pResult}}));
+    EXPECT_TRUE(WasWiped(pPassword));
+    EXPECT_EQ(GetCommonData()->m_strLoginPassword, m_strLoginPassword) << "a reply freed unread changes nothing";
+}
+
+// The same for the login dialog's two replies.
+TEST_F(Shell, LoginRepliesStillQueuedWhenTheDialogGoesAreFreedAndWiped)
+{
+    CLoginDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_LOGIN_DIALOG, nullptr));
+    LoginReplyInfo* pCode = new LoginReplyInfo;
+    pCode->strRefusal = L"验证码发送过于频繁";
+    LoginReplyInfo* pLogin = new LoginReplyInfo;
+    pLogin->strPassword = g_strQueuedPassword;
+    const wchar_t* pPassword = pLogin->strPassword.GetString();
+    WatchWipe(pPassword, g_nQueuedPasswordBytes);
+    EXPECT_TRUE(FreedWhenWindowGoes(dlg.m_hWnd, dlg.m_hWnd,
+                                    {{WM_VERIFY_CODE_RESULT, 400, (LPARAM)pCode, pCode},
+                                     {WM_LOGIN_RESULT, 0, (LPARAM)pLogin, pLogin}}));
+    EXPECT_TRUE(WasWiped(pPassword));
+    EXPECT_TRUE(CMessageBoxes::Shown().empty());
 }

@@ -109,6 +109,69 @@ TEST_F(CHttpTest, PutReachesServiceAndReadsUnicodeReply)
     EXPECT_EQ(recs[0]["data"]["CommonStr"].asString(), "abc12345");
 }
 
+// A request that must be served once (a payment) goes out as HttpSend's
+// does: the same headers and body on the wire, the same results.
+TEST_F(CHttpTest, SendOnceSendsWhatSendSendsAndReadsTheSameReplies)
+{
+    SessionInfo session;
+    ASSERT_TRUE(Login(session));
+    const CString strHeader = GetCommonData()->MakeAuthHeader(session);
+    CString strSent, strOnce;
+    ASSERT_EQ(HttpSend(Url(L"order/search"), SearchBody(), strHeader, strSent, HTTP_VERB_POST), 0);
+    ASSERT_EQ(HttpSendOnce(Url(L"order/search"), SearchBody(), strHeader, strOnce, HTTP_VERB_POST), 0);
+    EXPECT_EQ(strOnce, strSent) << "the gzip reply read alike";
+    Json::Value recs = RecordedAt("/order/search");
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[1]["headers"], recs[0]["headers"]);
+    EXPECT_EQ(recs[1]["body"], recs[0]["body"]);
+    EXPECT_EQ(recs[1]["method"].asString(), "POST");
+
+    struct
+    {
+        const char* pszFault;
+        int nResult;
+        const char* pszText; // "*": untouched
+    } const cases[] = {{"{\"kind\":\"status\",\"status\":400,\"message\":\"余额不足\"}", 400,
+                        "{\"Message\":\"余额不足\"}"},
+                       {"{\"kind\":\"status\",\"status\":500}", 500, "*"},
+                       {"{\"kind\":\"null\"}", 0, "null"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszFault);
+        ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson(c.pszFault)));
+        CString strReply = L"untouched";
+        EXPECT_EQ(HttpSendOnce(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST), c.nResult);
+        EXPECT_EQ(U8(strReply), std::string(c.pszText) == "*" ? std::string("untouched") : std::string(c.pszText));
+    }
+}
+
+// The service serves a request and closes the kept-alive connection without
+// a reply. HttpSend's WinINet takes that for a connection the server had
+// dropped while idle and sends the request once more on a new one: served
+// twice. HttpSendOnce leaves it at one, a network failure (-1, logged).
+TEST_F(CHttpTest, SendOnceIsServedOnceWhenTheReplyIsLost)
+{
+    SetHttpTimeoutForTest(3000);
+    for (int bOnce = 0; bOnce < 2; ++bOnce)
+    {
+        SCOPED_TRACE(bOnce ? "HttpSendOnce" : "HttpSend");
+        ASSERT_TRUE(CFakePlatform::Reset());
+        CString strReply;
+        // A request before it, on the connection the next one reuses.
+        ASSERT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST), 0);
+        ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"drop\",\"count\":2}")));
+        std::vector<CString> before = LogLines();
+        strReply = L"untouched";
+        const int nResult = bOnce ? HttpSendOnce(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST)
+                                  : HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST);
+        EXPECT_EQ(nResult, -1);
+        EXPECT_EQ(strReply, L"untouched");
+        EXPECT_EQ(RecordedAt("/auth/verify").size(), bOnce ? 2u : 3u) << "the request before, then the lost one";
+        if (bOnce)
+            ExpectOneFailureLine(before, Url(L"auth/verify"));
+    }
+}
+
 TEST_F(CHttpTest, HeaderLinesJoinedByBareCarriageReturnArriveSeparately)
 {
     CString strReply;

@@ -26,10 +26,22 @@ protected:
     CString Stored()
     {
         CString str;
-        GetCommonData()->ReadConfig(L"general", L"Pwd", str);
+        GetCommonData()->ReadWholeConfig(L"general", L"Pwd", str);
         return str;
     }
+    CString Log()
+    {
+        std::string bytes = ReadFileBytes(GetCommonData()->GetLogFileName());
+        return CodePageToWide(bytes.data(), (int)bytes.size(), 936);
+    }
 };
+
+// The system's protection failing as it does without a user profile.
+BOOL WINAPI RefuseToProtect(DATA_BLOB*, LPCWSTR, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD, DATA_BLOB*)
+{
+    ::SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+}
 
 TEST_F(RememberedLoginTest, ThePasswordIsNeverStoredInTheClearOrUnderTheBuiltInKey)
 {
@@ -76,6 +88,52 @@ TEST_F(RememberedLoginTest, AnOldValueIsReadOnceAndRewritten)
     EXPECT_EQ(CString(L"old12345"), ReadRememberedPassword());
     EXPECT_EQ(CString(L"dpapi:"), Stored().Left(6));
     EXPECT_EQ(CString(L"old12345"), ReadRememberedPassword());
+}
+
+// A password that cannot be protected is never stored, in the clear or
+// empty: the value remembered before stays, whatever its form, and the log
+// tells why.
+TEST_F(RememberedLoginTest, APasswordThatCannotBeProtectedKeepsTheOneRemembered)
+{
+    const CString values[] = {L"", L"protected", EncryptCString(L"old12345")};
+    for (const CString& strBefore : values)
+    {
+        SCOPED_TRACE(U8(strBefore));
+        CString strValue = strBefore;
+        if (strBefore == L"protected")
+        {
+            WriteRememberedLogin(L"13800138000", 1, L"kv123456", 1);
+            strValue = Stored();
+        }
+        GetCommonData()->WriteConfig(L"general", L"Pwd", strValue);
+        SetProtectDataForTest(RefuseToProtect);
+        WriteRememberedLogin(L"13900139000", 1, L"new12345", 1);
+        if (strBefore == EncryptCString(L"old12345"))
+        {
+            EXPECT_EQ(CString(L"old12345"), ReadRememberedPassword()) << "read, but not rewritten";
+            EXPECT_EQ(strValue, Stored());
+        }
+        SetProtectDataForTest(nullptr);
+        EXPECT_EQ(strValue, Stored());
+        EXPECT_EQ(-1, Stored().Find(L"new12345"));
+        CString strPhone;
+        GetCommonData()->ReadConfig(L"general", L"PhoneNum", strPhone);
+        EXPECT_EQ(CString(L"13900139000"), strPhone) << "the other values are written";
+        EXPECT_NE(-1, Log().Find(L"记住的密码未能加密保存（错误码2），保留原来记住的密码"));
+    }
+    // the old value is rewritten protected once the system can do it again
+    EXPECT_EQ(CString(L"old12345"), ReadRememberedPassword());
+    EXPECT_EQ(CString(L"dpapi:"), Stored().Left(6));
+}
+
+TEST_F(RememberedLoginTest, AWipedPasswordLeavesNothingInItsBuffer)
+{
+    CString strPassword(L"kv123456789");
+    const wchar_t* pBuffer = strPassword.GetString();
+    WipePassword(strPassword);
+    EXPECT_TRUE(strPassword.IsEmpty());
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(pBuffer[i], L'\0') << i;
 }
 
 TEST_F(RememberedLoginTest, DamagedValuesGiveNoPassword)

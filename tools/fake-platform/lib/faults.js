@@ -1,7 +1,7 @@
 'use strict';
 // Faults injected by tests: each applies to the next `count` matching requests, then expires.
 
-const KINDS = new Set(['status', 'delay', 'malformed', 'truncate', 'chunked', 'reset', 'wrongtype',
+const KINDS = new Set(['status', 'delay', 'malformed', 'truncate', 'chunked', 'reset', 'drop', 'wrongtype',
     'wrongbytes', 'null', 'encoding', 'trickle']);
 // Content codings the `encoding` fault can apply; any other name labels the body unchanged.
 const CODINGS = new Set(['gzip', 'deflate', 'deflate-raw', 'br']);

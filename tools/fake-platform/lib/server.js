@@ -259,6 +259,13 @@ function createPlatform(options) {
                 log(req.method, req.url, 'reset');
                 req.socket.destroy();
                 return;
+            case 'drop':
+                // Served as usual (what it changes stays changed), then the
+                // connection goes without a reply: a reply lost on the way.
+                dispatch(req, url, ctx);
+                log(req.method, req.url, 'drop');
+                req.socket.destroy();
+                return;
             case 'status': {
                 const reply = fault.status === 400
                     ? jsonReply(400, { Message: fault.message || '服务器繁忙，请稍后再试' })

@@ -116,6 +116,22 @@ test('a policy is created, paid from the wallet once, and the wallet runs out', 
     assert.deepEqual(state.payments, [{ serial_no: serial, premium: 50 }]);
 });
 
+test('a payment whose reply is dropped is made all the same, and the detail shows it paid', async () => {
+    await h.control(port, 'POST', 'insurance', { balance: 120, policies: 0 });
+    const serial = Number((await post('/insurance/', policyBody())).reply.serial_no);
+    assert.equal((await get('/insurance/detail', { CommonInt: serial })).reply.poliy_no, '', 'not paid yet');
+    await h.control(port, 'POST', 'fault', { kind: 'drop', path: '/insurance/pay' });
+    await assert.rejects(post('/insurance/pay', { serial_no: serial, premium: 50 }),
+        (e) => ['ECONNRESET', 'EPIPE'].includes(e.code) || /socket hang up/.test(e.message));
+    const rec = (await h.control(port, 'GET', 'requests?path=/insurance/pay')).pop();
+    assert.equal(rec.fault, 'drop');
+    assert.equal(rec.status, null, 'no reply was sent');
+    const state = await h.control(port, 'GET', 'insurance');
+    assert.deepEqual(state.payments, [{ serial_no: serial, premium: 50 }]);
+    assert.equal(state.balance, 70);
+    assert.equal((await get('/insurance/detail', { CommonInt: serial })).reply.poliy_no, `PHC${serial}`);
+});
+
 test('policy creation and payment check the request shape and the amount', async () => {
     for (const bad of [policyBody({ amount: '1' }), policyBody({ car_no: 1 }), policyBody({ insurance_type: 4 }),
         { ...policyBody(), invoice_no: undefined }]) {
