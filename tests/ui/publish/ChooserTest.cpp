@@ -549,3 +549,56 @@ TEST_F(PublishChooser, TheCardsAreDrawnAsStrips)
     }
     GetCommonData()->m_bLocalMode = 0;
 }
+
+// The frame stays behind the chooser: dragged aside, its "提交订单" and its
+// vehicle-source switch take no click until a driver is chosen.
+TEST_F(PublishChooser, TheFrameBehindTheChooserTakesNoInput)
+{
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
+    HWND hChooserOwner = nullptr;
+    BOOL bFrameEnabled = TRUE;
+    When([] { return FindShown<CCarSelDlg>() != nullptr && FindShown<CCarSelDlg>()->m_pFriendList; },
+         [&] {
+             CCarSelDlg* p = FindShown<CCarSelDlg>();
+             hChooserOwner = ::GetWindow(p->m_hWnd, GW_OWNER);
+             bFrameEnabled = m_pFrame->IsWindowEnabled();
+             CRect rcFrame;
+             m_pFrame->GetWindowRect(&rcFrame);
+             ::SetWindowPos(p->m_hWnd, nullptr, rcFrame.right + 10, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+             ClickEachThen({Item(f->m_pCarSourcePicker, IDC_SELCAR_OUTSIDE), Item(f, IDC_ROS_SUBMIT)},
+                           Item(p, IDC_CARSEL_COUNT));
+             CCarSelFriendDlg* pList = p->m_pFriendList;
+             CCarSelFriendCardDlg* pCard =
+                 (CCarSelFriendCardDlg*)pList->m_trucks.GetAt(pList->m_trucks.FindIndex(1)).card;
+             ::PostMessageW(pCard->m_pButton->m_hWnd, BM_CLICK, 0, 0);
+         });
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"下单成功", 15000));
+    ASSERT_TRUE(AllStepsDone());
+    EXPECT_EQ(hChooserOwner, m_pFrame->m_hWnd);
+    EXPECT_FALSE(bFrameEnabled);
+    EXPECT_EQ(f->m_nCarSource, 2) << "the switch behind the chooser was not reached";
+    EXPECT_EQ(f->m_pCarSourcePicker->m_nSource, 2);
+    EXPECT_EQ(Sent("/order/truckorders/friend").size(), 1u);
+    std::vector<Json::Value> orders = Orders();
+    ASSERT_EQ(orders.size(), 1u) << "one truck order for one chooser";
+    EXPECT_EQ(orders[0]["data"]["for_user_id"].asInt(), 30002);
+    EXPECT_EQ(orders[0]["data"]["broadcast_type"].asInt(), 4);
+}
+
+// Closed, the chooser gives the frame back enabled and active.
+TEST_F(PublishChooser, ClosingTheChooserGivesTheFrameBack)
+{
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
+    When([] { return FindShown<CCarSelDlg>() != nullptr; },
+         [] { ::PostMessageW(FindShown<CCarSelDlg>()->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0); });
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    EXPECT_TRUE(m_pFrame->IsWindowEnabled());
+    EXPECT_EQ(::GetActiveWindow(), m_pFrame->m_hWnd);
+    // and the frame takes clicks again
+    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_OUTSIDE));
+    EXPECT_TRUE(PumpUntil([&] { return f->m_nCarSource == 1; }));
+    EXPECT_TRUE(Orders().empty());
+}
+

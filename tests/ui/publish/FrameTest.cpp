@@ -214,12 +214,17 @@ TEST_F(Publish, TheOrderCardOfASpecialOfferOpensTheFramePrefilled)
     card.m_bidInfo.user_type = 1;
     int nKind = -2, bFromOffer = 0;
     CString strAmount;
+    HWND hFrameOwner = nullptr, hCard = nullptr;
+    BOOL bCardEnabled = TRUE;
     When([] { return FindShown<COrderBidsDlg>() != nullptr && !FindShown<CReleaseOrderDlg>(); },
          [] { ::PostMessageW(::GetDlgItem(FindShown<COrderBidsDlg>()->m_hWnd, IDC_BIDS_GRAB), BM_CLICK, 0, 0); });
     When([] { return FindShown<CReleaseOrderDlg>() != nullptr; },
          [&] {
              CReleaseOrderDlg* pFrame = FindShown<CReleaseOrderDlg>();
              nKind = pFrame->m_nCurKind;
+             hFrameOwner = ::GetWindow(pFrame->m_hWnd, GW_OWNER);
+             hCard = FindShown<COrderBidsDlg>()->m_hWnd;
+             bCardEnabled = ::IsWindowEnabled(hCard);
              bFromOffer = pFrame->m_pForms[1]->m_bFromOffer;
              pFrame->m_pForms[1]->GetDlgItemText(IDC_ROS_AMOUNT, strAmount);
              ::PostMessageW(pFrame->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
@@ -229,5 +234,8 @@ TEST_F(Publish, TheOrderCardOfASpecialOfferOpensTheFramePrefilled)
     EXPECT_EQ(nKind, 1);
     EXPECT_EQ(bFromOffer, 1);
     EXPECT_EQ(strAmount, CString(L"21.5"));
+    EXPECT_NE(hCard, nullptr);
+    EXPECT_EQ(hFrameOwner, hCard);
+    EXPECT_FALSE(bCardEnabled) << "the card takes no input behind the frame opened from it";
     EXPECT_TRUE(Sent("/order/bids/bid").empty()) << "an offer is answered in the frame, not grabbed";
 }

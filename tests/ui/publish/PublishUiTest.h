@@ -76,6 +76,10 @@ protected:
     void Click(HWND hWnd);
     // SendLeftClick, then waits until this thread has taken the button-up.
     void ClickAtCursor();
+    // Real clicks on each window's middle in turn (whatever covers or disables
+    // it), then one on hLast, waited for: input is taken in order, so the
+    // clicks before it have been handled or dropped by then.
+    void ClickEachThen(const std::vector<HWND>& windows, HWND hLast);
     // A click as the window's own messages (for windows a modal loop disabled).
     void PostClick(HWND hWnd);
     // Focuses the control and types the text key by key; each key is pumped.
