@@ -602,3 +602,59 @@ TEST_F(PublishChooser, ClosingTheChooserGivesTheFrameBack)
     EXPECT_TRUE(Orders().empty());
 }
 
+// A truck order answering a special offer takes the route of the offer's
+// areas, as a choice of the two areas gives it: coordinates, distance, the
+// order type of the distance, and a vehicle match for them.
+TEST_F(PublishChooser, APrefilledTruckOrderCarriesTheRouteOfItsAreas)
+{
+    SpecialOfferInfo offer;
+    offer.offer_id = 72;
+    offer.offer_type = 3;
+    offer.user_id = 20011;
+    offer.from_no = 120000; // 北京
+    offer.to_no = 420100;   // 万州区 of 重庆
+    offer.truck_type = L"厢车";
+    offer.truck_length = L"6.8米";
+    OpenFrameFor(offer, 1);
+    CReleaseOrderSettingDlg* f = Form(0);
+    ASSERT_EQ(f->m_nToArea, 420100);
+    AreaInfo from, to;
+    GetCommonData()->GetAreaRecord(120000, from);
+    GetCommonData()->GetAreaRecord(420100, to);
+    ASSERT_NE(from.lon, 0.0f);
+    ASSERT_NE(to.lon, 0.0f);
+    EXPECT_EQ(f->m_fFromLon, from.lon);
+    EXPECT_EQ(f->m_fToLat, to.lat);
+    EXPECT_NEAR(f->m_fDistance, 1246.3, 0.5);
+    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !Sent("/order/truckorders/match").empty(); }));
+    EXPECT_FALSE(f->m_bMatchFailed);
+    const Json::Value match = Sent("/order/truckorders/match").back()["data"];
+    EXPECT_NEAR(match["km"].asDouble(), 1246.3, 0.5);
+    EXPECT_EQ(match["truck_type"].asString(), u8"厢车");
+
+    // familiar trucks: the match found the user's two box trucks
+    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
+    ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
+    EXPECT_EQ(Text(f, IDC_ROS_CAR_COUNT), CString(L"可用熟车2辆"));
+    When([] { return FindShown<CCarSelDlg>() != nullptr && FindShown<CCarSelDlg>()->m_pFriendList; },
+         [] {
+             CCarSelFriendDlg* pList = FindShown<CCarSelDlg>()->m_pFriendList;
+             CCarSelFriendCardDlg* pCard = (CCarSelFriendCardDlg*)pList->m_trucks.GetHead().card;
+             ::PostMessageW(pCard->m_pButton->m_hWnd, BM_CLICK, 0, 0);
+         });
+    AnswerQuestionBox(IDCANCEL); // "无可用熟车" would end the test here
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"下单成功", 15000)) << U8(m_strBoxTitle);
+    EXPECT_TRUE(m_strBoxTitle.IsEmpty());
+    std::vector<Json::Value> orders = Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    const Json::Value& d = orders[0]["data"];
+    EXPECT_EQ(d["from_lon"].asFloat(), from.lon);
+    EXPECT_EQ(d["from_lat"].asFloat(), from.lat);
+    EXPECT_EQ(d["to_lon"].asFloat(), to.lon);
+    EXPECT_EQ(d["to_lat"].asFloat(), to.lat);
+    EXPECT_NEAR(d["km"].asDouble(), 1246.3, 0.5);
+    EXPECT_EQ(d["order_type"].asInt(), 3) << "more than 200 km";
+    EXPECT_EQ(d["offer_id"].asInt(), 72);
+    EXPECT_EQ(d["for_user_id"].asInt(), 20011);
+}

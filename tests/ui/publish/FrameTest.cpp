@@ -159,13 +159,18 @@ TEST_F(Publish, ATruckOrderAnsweringAnOfferGoesToItsOwner)
     OpenFrameFor(offer, 1);
     CReleaseOrderSettingDlg* f = Form(0);
     EXPECT_EQ(f->m_nFromArea, 120300);
+    // the vehicle match of the prefilled route has its answer before the refusal is set up
+    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone != 0; }));
     Fault("status", "/order/truckorders", 400);
     Click(Item(f, IDC_ROS_SUBMIT));
     ASSERT_TRUE(WaitForBox(L"{\"Message\":\"服务器繁忙，请稍后再试\"}")) << "an answer to an offer shows the raw text";
     EXPECT_EQ(s_boxes.back().strCaption, std::wstring(L"下单失败"));
     Click(Item(f, IDC_ROS_SUBMIT));
     ASSERT_TRUE(WaitForBox(L"下单成功"));
-    std::vector<Json::Value> sent = Sent("/order/truckorders");
+    std::vector<Json::Value> sent;
+    for (const Json::Value& rec : Sent("/order/truckorders"))
+        if (rec["path"].asString() == "/order/truckorders")
+            sent.push_back(rec);
     ASSERT_EQ(sent.size(), 2u);
     const Json::Value& d = sent[1]["data"];
     EXPECT_EQ(d["offer_id"].asInt(), 71);
