@@ -341,7 +341,7 @@ TEST_F(PublishChooser, AFailedMatchIsShownAndAskedAgainOnSubmit)
     Fault("status", "/order/truckorders/match", 400);
     CReleaseOrderSettingDlg* f = FillFamiliarOrder(false);
     EXPECT_TRUE(f->m_bMatchFailed);
-    EXPECT_EQ(LastBoxText(), std::wstring(L"{\"Message\":\"服务器繁忙，请稍后再试\"}"));
+    EXPECT_EQ(LastBoxText(), std::wstring(L"服务器繁忙，请稍后再试"));
     EXPECT_EQ(Text(f, IDC_ROS_CAR_COUNT), CString(L"获取不到可用车辆信息")) << "not left on the waiting text";
     const size_t nMatches = Sent("/order/truckorders/match").size();
     Click(Item(f, IDC_ROS_SUBMIT));

@@ -163,7 +163,7 @@ TEST_F(Publish, ATruckOrderAnsweringAnOfferGoesToItsOwner)
     ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone != 0; }));
     Fault("status", "/order/truckorders", 400);
     Click(Item(f, IDC_ROS_SUBMIT));
-    ASSERT_TRUE(WaitForBox(L"{\"Message\":\"服务器繁忙，请稍后再试\"}")) << "an answer to an offer shows the raw text";
+    ASSERT_TRUE(WaitForBox(L"服务器繁忙，请稍后再试")) << "an answer to an offer shows the refusal's Message too";
     EXPECT_EQ(s_boxes.back().strCaption, std::wstring(L"下单失败"));
     Click(Item(f, IDC_ROS_SUBMIT));
     ASSERT_TRUE(WaitForBox(L"下单成功"));

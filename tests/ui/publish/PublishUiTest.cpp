@@ -261,7 +261,7 @@ bool Publish::WaitForSent(const char* pszPathPrefix, size_t nCount, DWORD dwMs)
     }
 }
 
-void Publish::Fault(const char* pszKind, const char* pszPath, int nStatusOrMs, int nCount)
+void Publish::Fault(const char* pszKind, const char* pszPath, int nStatusOrMs, int nCount, const char* pszMessage)
 {
     Json::Value fault;
     fault["kind"] = pszKind;
@@ -271,6 +271,8 @@ void Publish::Fault(const char* pszKind, const char* pszPath, int nStatusOrMs, i
         fault["status"] = nStatusOrMs;
     else if (std::string(pszKind) == "delay")
         fault["ms"] = nStatusOrMs;
+    if (pszMessage)
+        fault["message"] = pszMessage;
     ASSERT_TRUE(CFakePlatform::InjectFault(fault));
 }
 
