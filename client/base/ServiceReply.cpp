@@ -1,6 +1,9 @@
 #include "client/base/ServiceReply.h"
 #include "common/CommonData.h"
+#include "common/JsonReply.h"
 #include "common/ReplyCheck.h"
+
+#include <json/json.h>
 
 ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRead400)
 {
@@ -14,4 +17,14 @@ ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRe
     if (nResult == 0 || (nResult == 400 && bRead400))
         return SERVICE_REPLY_READABLE;
     return SERVICE_REPLY_FAILED;
+}
+
+CString ServiceRefusalText(const CString& strReply)
+{
+    Json::Value root;
+    CString strMessage;
+    if (ParseJsonReply(strReply, root) && root.isObject() && JsonGetText(root, "Message", strMessage) &&
+        !strMessage.IsEmpty())
+        return strMessage;
+    return strReply;
 }

@@ -1,6 +1,6 @@
-// What the account pages do with a reply of the REST service, the same at
-// every request site: the reply sorted before it is read (the request itself
-// is common/ServiceRequest's).
+// What the pages do with a reply of the REST service, the same at every
+// request site: the reply sorted before it is read, and a refusal's text as
+// the user reads it (the request itself is common/ServiceRequest's).
 #pragma once
 
 #include "mfc/Afx.h"
@@ -15,3 +15,7 @@ enum ServiceReplyKind
 
 // Sorts a request's outcome; posts WM_SESSION_EXPIRED to the main window on 401.
 ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRead400);
+
+// The text of a refusal's "Message" when the reply carries a non-empty one;
+// otherwise the reply as it came.
+CString ServiceRefusalText(const CString& strReply);

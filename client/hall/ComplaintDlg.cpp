@@ -1,10 +1,10 @@
 #include "client/hall/ComplaintDlg.h"
 
 #include "client/base/ResultTarget.h"
+#include "client/base/ServiceReply.h"
 #include "client/hall/HallLooks.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
-#include "common/JsonReply.h"
 #include "common/Messages.h"
 #include "common/ServiceRequest.h"
 #include "common/TextConvert.h"
@@ -21,19 +21,6 @@ namespace
 const wchar_t g_strTitle[] = L"用户投诉";
 const wchar_t g_strDone[] = L"投诉成功";
 const wchar_t g_strFailed[] = L"投诉失败，错误码%d。";
-
-// The service's refusal as the user reads it: the text of its "Message"
-// when it sent one, else the reply as it came.
-CString RefusalText(const CString& strReply)
-{
-    Json::Value root;
-    CString strMessage;
-    if (ParseJsonReply(strReply, root) && root.isObject() && JsonGetText(root, "Message", strMessage) &&
-        !strMessage.IsEmpty())
-        return strMessage;
-    return strReply;
-}
-
 } // namespace
 
 class CComplaintDlg::CHandOver
@@ -145,7 +132,7 @@ bool CComplaintDlg::SendComplaint()
             else if (nResult == 400)
             {
                 nCode = -1;
-                pText = new CString(RefusalText(strReply)); // shown by the dialog before the failure
+                pText = new CString(ServiceRefusalText(strReply)); // shown by the dialog before the failure
             }
             if (nResult != 401)
             {

@@ -200,7 +200,9 @@ protected:
     // Sends one body by the request convention with the submit held; returns
     // HttpSend's result.
     int SendPublishRequest(const wchar_t* pszPath, const Json::Value& body, CString& strReply);
-    void ShowPublishFailure(int nResult, const CString& strReply, bool bParseMessage);
+    // What a failed request shows: nothing on 401 (the main window takes it
+    // over), the result code when no reply came, else the refusal's text.
+    void ShowPublishFailure(int nResult, const CString& strReply);
     // vehicle match and truck lists
     bool CheckTruckQuery() const;
     void ShowCarCount(const CString& strText);

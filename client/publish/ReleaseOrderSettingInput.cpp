@@ -361,6 +361,12 @@ void CReleaseOrderSettingDlg::Prefill(SpecialOfferInfo offer)
             m_comboTruckLength.SetCurSel(nIndex);
     }
     UpdateRequiredMarks();
+    // what a choice of the two areas does: the route, the rows it shows, the trucks for it
+    if (m_nFromArea && m_nToArea)
+    {
+        UpdateDistance();
+        MatchTrucks();
+    }
 }
 
 // ---- checks ---------------------------------------------------------------------------------------------

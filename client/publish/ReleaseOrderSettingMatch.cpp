@@ -10,6 +10,7 @@
 // the newest list are applied.
 #include "client/publish/ReleaseOrderSettingDlg.h"
 #include "client/base/ResultTarget.h"
+#include "client/base/ServiceReply.h"
 #include "client/publish/PublishText.h"
 #include "common/ServiceRequest.h"
 #include "common/CommonData.h"
@@ -217,7 +218,7 @@ LRESULT CReleaseOrderSettingDlg::OnMatchResult(WPARAM wParam, LPARAM lParam)
         // the last counts stay; the next submit asks again
         m_bMatchFailed = 1;
         if (pResult->nResult == 400)
-            ShowInfo(pResult->strReply);
+            ShowInfo(ServiceRefusalText(pResult->strReply));
     }
     ShowMatchCount();
     return 0;

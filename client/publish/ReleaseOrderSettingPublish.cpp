@@ -5,6 +5,7 @@
 // them; the submit button is held meanwhile, and clicks made while the
 // request ran are dropped, so that one press publishes once.
 #include "client/publish/ReleaseOrderSettingDlg.h"
+#include "client/base/ServiceReply.h"
 #include "client/publish/PublishText.h"
 #include "common/ServiceRequest.h"
 #include "common/Clock.h"
@@ -93,7 +94,7 @@ int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Js
     return nResult;
 }
 
-void CReleaseOrderSettingDlg::ShowPublishFailure(int nResult, const CString& strReply, bool bParseMessage)
+void CReleaseOrderSettingDlg::ShowPublishFailure(int nResult, const CString& strReply)
 {
     if (nResult == 401)
     {
@@ -107,15 +108,7 @@ void CReleaseOrderSettingDlg::ShowPublishFailure(int nResult, const CString& str
         ShowInfo(strText);
         return;
     }
-    CString strText = strReply;
-    if (bParseMessage)
-    {
-        Json::Value root;
-        CString strMessage;
-        if (ParseJsonReply(strReply, root) && JsonGetText(root, "Message", strMessage) && !strMessage.IsEmpty())
-            strText = strMessage;
-    }
-    KvMessageBox(m_hWnd, strText, g_strPublishFailed, MB_OK | MB_ICONINFORMATION);
+    KvMessageBox(m_hWnd, ServiceRefusalText(strReply), g_strPublishFailed, MB_OK | MB_ICONINFORMATION);
 }
 
 void CReleaseOrderSettingDlg::PublishTruckOrder()
@@ -153,7 +146,7 @@ void CReleaseOrderSettingDlg::PublishTruckOrder()
     const int nResult = SendPublishRequest(g_strUrlOrderTruckOrders, BuildTruckOrderBody(form), strReply);
     if (nResult != 0)
     {
-        ShowPublishFailure(nResult, strReply, !m_bFromOffer);
+        ShowPublishFailure(nResult, strReply);
         return;
     }
     ShowInfo(g_strPublishDone);
@@ -168,7 +161,7 @@ void CReleaseOrderSettingDlg::PublishCargoOrder()
     const int nResult = SendPublishRequest(g_strUrlOrderCargoOrders, BuildCargoOrderBody(GetFormInfo()), strReply);
     if (nResult != 0)
     {
-        ShowPublishFailure(nResult, strReply, false);
+        ShowPublishFailure(nResult, strReply);
         return;
     }
     ShowInfo(g_strPublishDone);
@@ -185,7 +178,7 @@ void CReleaseOrderSettingDlg::PublishSpecialOffer()
     const int nResult = SendPublishRequest(g_strUrlSpecialOffer, body, strReply);
     if (nResult != 0)
     {
-        ShowPublishFailure(nResult, strReply, false);
+        ShowPublishFailure(nResult, strReply);
         return;
     }
     int nNeed = 0, nStatus = 0;

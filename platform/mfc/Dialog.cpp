@@ -145,10 +145,16 @@ INT_PTR CDialog::DoModal()
     std::vector<DWORD> data;
     if (!LoadTemplate(data))
         return -1;
-    HWND hOwner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : DefaultOwner();
-    if (hOwner)
-        hOwner = ::GetAncestor(hOwner, GA_ROOT); // pop-ups are owned by top-level windows
+    // Pop-ups are owned by top-level windows.
+    HWND hOwner = m_pParentWnd ? ::GetAncestor(m_pParentWnd->GetSafeHwnd(), GA_ROOT) : KvModalOwner(this);
+    // The owner goes disabled while the dialog runs, and so does the head of
+    // its owner chain (in most cases disabled already by the modal window the
+    // owner belongs to).
+    HWND hRoot = hOwner ? ::GetAncestor(hOwner, GA_ROOTOWNER) : nullptr;
+    bool bEnableRoot = hRoot && hRoot != hOwner && ::IsWindowEnabled(hRoot);
     bool bEnableOwner = hOwner && ::IsWindowEnabled(hOwner);
+    if (bEnableRoot)
+        ::EnableWindow(hRoot, FALSE);
     if (bEnableOwner)
         ::EnableWindow(hOwner, FALSE);
 
@@ -164,6 +170,8 @@ INT_PTR CDialog::DoModal()
             ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
+    if (bEnableRoot)
+        ::EnableWindow(hRoot, TRUE);
     if (bEnableOwner)
         ::EnableWindow(hOwner, TRUE);
     if (!alive.IsAlive())

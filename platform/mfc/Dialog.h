@@ -16,12 +16,14 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
 
-    // Disables the owner (the parent's top-level window, or the main window
-    // when there is no parent), runs the loop, destroys the window. Returns
-    // the EndDialog code, or -1 when the template is missing or the loop met
-    // a quit request.
+    // Disables the owner (the parent's top-level window; without a parent
+    // the last active pop-up of the active window, see KvModalOwner), runs
+    // the loop, gives the owner back enabled and active, destroys the window.
+    // Returns the EndDialog code, or -1 when the template is missing, the
+    // loop met a quit request or the window went with its owner.
     virtual INT_PTR DoModal();
-    // Modeless; a null parent makes the main window the owner.
+    // Modeless; a null parent makes the main window the owner (a modeless
+    // window outlives the modal one that may be active).
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
     virtual BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = nullptr);

@@ -3,6 +3,7 @@
 #include "mfc/MessageBox.h"
 #include "mfc/WinThread.h"
 #include "mfc/Wnd.h"
+#include "mfc/WndInternal.h"
 
 #include <atomic>
 #include <exception>
@@ -131,20 +132,9 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, i
     return nReturnCode;
 }
 
-static HWND MessageBoxOwner()
-{
-    HWND hOwner = ::GetActiveWindow();
-    if (!hOwner)
-    {
-        CWnd* pMain = AfxGetMainWnd();
-        hOwner = pMain ? pMain->GetSafeHwnd() : nullptr;
-    }
-    return hOwner;
-}
-
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
-    return KvMessageBox(MessageBoxOwner(), lpszText, AfxGetAppName(), nType);
+    return KvMessageBox(KvModalOwner(nullptr), lpszText, AfxGetAppName(), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

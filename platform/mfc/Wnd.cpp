@@ -410,6 +410,14 @@ void CWnd::PostNcDestroy()
 
 void CWnd::OnFinalNcDestroy()
 {
+    if (m_nFlags & WF_CONTINUEMODAL)
+    {
+        // Destroyed while its modal loop runs (with its owner, say): the loop
+        // ends rather than wait on a window that is gone.
+        m_nModalResult = -1;
+        m_nFlags &= ~WF_CONTINUEMODAL;
+        ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+    }
     CWinApp* pApp = AfxGetApp();
     if (pApp && pApp->m_pMainWnd == this)
     {

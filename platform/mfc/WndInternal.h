@@ -30,6 +30,12 @@ private:
 void KvHookWindowCreate(CWnd* pWnd);
 // True when the hook attached the window.
 bool KvUnhookWindowCreate();
+// The owner of a modal window opened without a parent: the last active
+// pop-up of the thread's active window (of the main window when none is
+// active), so that the window the user is working in is the one disabled.
+// Null when there is none, or when the only candidate is pExclude itself.
+HWND KvModalOwner(const CWnd* pExclude);
+
 // The procedure to forward to for a window whose object went away while
 // another procedure was subclassed over ours; null when none.
 WNDPROC KvTakeOrphanProc(HWND hWnd, bool bForget);

@@ -1,6 +1,7 @@
 // Message loops: the pre-translation walk and CWnd::RunModalLoop.
 #include "mfc/Wnd.h"
 
+#include "mfc/WinApp.h"
 #include "mfc/WinThread.h"
 #include "mfc/WndInternal.h"
 
@@ -73,6 +74,26 @@ BOOL AfxPumpMessage()
     }
     TranslateAndDispatch(msg);
     return TRUE;
+}
+
+HWND KvModalOwner(const CWnd* pExclude)
+{
+    HWND hStart = ::GetActiveWindow();
+    if (!hStart)
+    {
+        CWnd* pMain = AfxGetMainWnd();
+        if (!pMain || pMain == pExclude)
+            return nullptr;
+        hStart = pMain->GetSafeHwnd();
+    }
+    if (!hStart)
+        return nullptr;
+    hStart = ::GetAncestor(hStart, GA_ROOT);
+    // A pop-up hidden or disabled since it was last active owns nothing new.
+    HWND hPopup = ::GetLastActivePopup(hStart);
+    if (hPopup && hPopup != hStart && ::IsWindowVisible(hPopup) && ::IsWindowEnabled(hPopup))
+        return hPopup;
+    return hStart;
 }
 
 BOOL CWnd::ContinueModal()

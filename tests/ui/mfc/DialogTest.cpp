@@ -193,6 +193,176 @@ TEST_F(MfcWin, ModalDialogWithoutParentIsOwnedByTheMainWindow)
     host.DestroyWindow();
 }
 
+namespace
+{
+// A modal IDD_BASIC that runs its action once it is on screen (the modal
+// loop shows it when the queue first goes empty).
+class CShownActionDlg : public CBasicDlg
+{
+public:
+    std::function<void(CShownActionDlg*)> m_pfnShown;
+
+protected:
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos)
+    {
+        if ((lpwndpos->flags & SWP_SHOWWINDOW) && m_pfnShown && !m_bActionPosted)
+        {
+            m_bActionPosted = true;
+            PostMessage(WM_TEST_ACTION);
+        }
+        CBasicDlg::OnWindowPosChanged(lpwndpos);
+    }
+    afx_msg LRESULT OnTestAction(WPARAM, LPARAM)
+    {
+        m_pfnShown(this);
+        return 0;
+    }
+    bool m_bActionPosted = false;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CShownActionDlg, CBasicDlg)
+    ON_WM_WINDOWPOSCHANGED()
+    ON_MESSAGE(WM_TEST_ACTION, OnTestAction)
+END_MESSAGE_MAP()
+
+HWND g_hBoxOwner = nullptr;
+int CaptureBoxOwner(HWND hOwner, const wchar_t*, const wchar_t*, UINT)
+{
+    g_hBoxOwner = hOwner;
+    return IDOK;
+}
+} // namespace
+
+TEST_F(MfcWin, NestedModalDialogsWithoutParentEachDisableTheWindowUnderThem)
+{
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST));
+    ASSERT_EQ(::GetActiveWindow(), host.m_hWnd);
+    KvSetMessageBoxHook(CaptureBoxOwner);
+
+    CShownActionDlg outer, inner;
+    HWND hOuter = nullptr, hInner = nullptr, hOuterAtInner = nullptr, hModelessOwner = nullptr;
+    BOOL bHostEnabledInInner = TRUE, bOuterEnabledAfter = FALSE, bHostEnabledAfter = TRUE;
+    HWND hActiveAfterInner = nullptr;
+    INT_PTR nInner = 0;
+    inner.m_pfnShown = [&](CShownActionDlg* p) {
+        hInner = p->m_hWnd;
+        hOuterAtInner = p->m_hOwnerAtInit;
+        bHostEnabledInInner = host.IsWindowEnabled();
+        AfxMessageBox(L"内层"); // a box without owner goes over the innermost modal
+        CBasicDlg modeless;     // a modeless dialog without parent stays the main window's
+        modeless.Create(IDD_BASIC);
+        hModelessOwner = ::GetWindow(modeless.m_hWnd, GW_OWNER);
+        modeless.DestroyWindow();
+        p->EndDialog(IDOK);
+    };
+    outer.m_pfnShown = [&](CShownActionDlg* p) {
+        hOuter = p->m_hWnd;
+        nInner = inner.DoModal();
+        bOuterEnabledAfter = p->IsWindowEnabled();
+        hActiveAfterInner = ::GetActiveWindow();
+        bHostEnabledAfter = host.IsWindowEnabled();
+        p->EndDialog(IDCANCEL);
+    };
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(nInner, IDOK);
+    // the outer dialog covers the main window, the inner one the outer one
+    EXPECT_EQ(outer.m_hOwnerAtInit, host.m_hWnd);
+    EXPECT_FALSE(outer.m_bOwnerEnabledAtInit);
+    ASSERT_NE(hOuter, nullptr);
+    EXPECT_EQ(hOuterAtInner, hOuter);
+    EXPECT_FALSE(inner.m_bOwnerEnabledAtInit) << "the outer dialog is disabled under the inner one";
+    EXPECT_FALSE(bHostEnabledInInner);
+    EXPECT_EQ(g_hBoxOwner, hInner);
+    EXPECT_EQ(hModelessOwner, host.m_hWnd);
+    // each is given back enabled and active when the one above it closes
+    EXPECT_TRUE(bOuterEnabledAfter);
+    EXPECT_EQ(hActiveAfterInner, hOuter);
+    EXPECT_FALSE(bHostEnabledAfter) << "the outer dialog still runs";
+    EXPECT_TRUE(host.IsWindowEnabled());
+    EXPECT_EQ(::GetActiveWindow(), host.m_hWnd);
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
+TEST_F(MfcWin, WithNoActiveWindowAModalDialogGoesOverTheLastActivePopup)
+{
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST));
+    CBasicDlg popup; // a modeless pop-up of the main window, where the user was last
+    ASSERT_TRUE(popup.Create(IDD_BASIC));
+    ASSERT_EQ(::GetActiveWindow(), popup.m_hWnd);
+    struct
+    {
+        const char* pszName;
+        bool bPopupShown;
+        HWND hOwner;
+    } cases[] = {
+        {"the pop-up last active", true, popup.m_hWnd},
+        {"that pop-up hidden since", false, host.m_hWnd},
+    };
+    for (const auto& c : cases)
+    {
+        popup.ShowWindow(c.bPopupShown ? SW_SHOW : SW_HIDE);
+        ::SetActiveWindow(nullptr); // the program in the background
+        ASSERT_EQ(::GetActiveWindow(), nullptr) << c.pszName;
+        CBasicDlg dlg;
+        dlg.m_pfnInit = [](CBasicDlg* p) { p->PostMessage(WM_COMMAND, IDCANCEL); };
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.pszName;
+        EXPECT_EQ(dlg.m_hOwnerAtInit, c.hOwner) << c.pszName;
+        EXPECT_FALSE(dlg.m_bOwnerEnabledAtInit) << c.pszName;
+        EXPECT_TRUE(popup.IsWindowEnabled()) << c.pszName;
+        EXPECT_TRUE(host.IsWindowEnabled()) << c.pszName;
+    }
+    popup.DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
+namespace
+{
+bool g_bModalWatchdog = false;
+void CALLBACK ModalWatchdog(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_bModalWatchdog = true;
+    ::PostQuitMessage(0); // ends every loop, so that a hang shows as a failure
+}
+} // namespace
+
+TEST_F(MfcWin, AModalDialogThatGoesWithItsOwnerEndsItsLoop)
+{
+    CHostDlg host;
+    theApp.m_pMainWnd = &host;
+    ASSERT_TRUE(host.Create(IDD_HOST));
+    CBasicDlg popup;
+    ASSERT_TRUE(popup.Create(IDD_BASIC));
+    const HWND hPopup = popup.m_hWnd;
+    CShownActionDlg dlg;
+    HWND hOwner = nullptr;
+    BOOL bHostEnabled = TRUE;
+    dlg.m_pfnShown = [&](CShownActionDlg* p) {
+        hOwner = p->m_hOwnerAtInit;
+        bHostEnabled = host.IsWindowEnabled();
+        popup.DestroyWindow(); // takes the dialog's window with it
+    };
+    g_bModalWatchdog = false;
+    UINT_PTR nTimer = ::SetTimer(nullptr, 0, 10000, ModalWatchdog);
+    EXPECT_EQ(dlg.DoModal(), -1);
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_FALSE(g_bModalWatchdog) << "the loop waited on a window that was gone";
+    if (g_bModalWatchdog)
+        DrainMessages();
+    EXPECT_EQ(hOwner, hPopup) << "owned by the active pop-up";
+    EXPECT_FALSE(bHostEnabled) << "the head of the owner chain is disabled too";
+    EXPECT_TRUE(host.IsWindowEnabled());
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
+
 TEST_F(MfcWin, EndDialogInsideOnInitDialogNeverShowsTheDialog)
 {
     // Modal: DoModal returns the code without running a loop.

@@ -100,26 +100,28 @@ TEST_F(Publish, AFailedCargoOrderKeepsTheFormAndTheNextPressPublishesIt)
     PickArea(f, 1, {L"广东", L"广州", L"全广州"});
     PickArea(f, 2, {L"北京", L"海淀区"});
     Type(Item(f, IDC_ROS_AMOUNT), L"12");
-    // the cargo order shows a failed reply's text as it came
+    // a refusal shows the service's Message; no reply, the result code
     struct
     {
         const char* pszKind;
         int nValue;
+        const char* pszMessage;
         const wchar_t* pszBoxStart;
         const wchar_t* pszCaption;
     } cases[] = {
-        {"status", 500, L"下单失败，错误码500。", L"温馨提示"},
-        {"status", 400, L"{\"Message\":\"服务器繁忙，请稍后再试\"}", L"下单失败"},
-        {"status", 404, L"下单失败，错误码404。", L"温馨提示"},
+        {"status", 500, nullptr, L"下单失败，错误码500。", L"温馨提示"},
+        {"status", 400, nullptr, L"服务器繁忙，请稍后再试", L"下单失败"},
+        {"status", 400, u8"今日发货次数已达上限，请明日再试", L"今日发货次数已达上限，请明日再试", L"下单失败"},
+        {"status", 404, nullptr, L"下单失败，错误码404。", L"温馨提示"},
     };
     size_t nSent = 0;
     for (const auto& c : cases)
     {
         s_boxes.clear();
-        Fault(c.pszKind, "/order/cargoorders", c.nValue);
+        Fault(c.pszKind, "/order/cargoorders", c.nValue, 1, c.pszMessage);
         Click(Item(f, IDC_ROS_SUBMIT));
         ASSERT_TRUE(PumpUntil([&] { return !s_boxes.empty(); })) << c.pszKind << c.nValue;
-        EXPECT_EQ(LastBoxText().rfind(c.pszBoxStart, 0), 0u) << c.pszKind << c.nValue;
+        EXPECT_EQ(LastBoxText(), std::wstring(c.pszBoxStart)) << c.pszKind << c.nValue;
         EXPECT_EQ(s_boxes.back().strCaption, std::wstring(c.pszCaption)) << c.pszKind << c.nValue;
         EXPECT_EQ(s_boxes.size(), 1u) << "one box for one press";
         EXPECT_EQ(CountPath(Sent("/order/cargoorders"), "/order/cargoorders"), ++nSent) << "one request for one press";
@@ -311,8 +313,8 @@ TEST_F(PublishOffer, AnUnreadableOfferReplyKeepsTheForm)
     EXPECT_TRUE(m_pFrame->IsWindowVisible());
     Fault("status", "/specialoffer", 400);
     Click(Item(f, IDC_ROS_SUBMIT));
-    ASSERT_TRUE(WaitForBox(L"{\"Message\":\"服务器繁忙，请稍后再试\"}"));
-    EXPECT_EQ(s_boxes.back().strCaption, std::wstring(L"下单失败")) << "the raw text of a refusal";
+    ASSERT_TRUE(WaitForBox(L"服务器繁忙，请稍后再试"));
+    EXPECT_EQ(s_boxes.back().strCaption, std::wstring(L"下单失败")) << "the refusal's Message";
     Click(Item(f, IDC_ROS_SUBMIT));
     ASSERT_TRUE(WaitForBox(L"特价求货信息发布成功"));
     EXPECT_EQ(CountPath(Sent("/specialoffer"), "/specialoffer"), 3u);

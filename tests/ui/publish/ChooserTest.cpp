@@ -341,7 +341,7 @@ TEST_F(PublishChooser, AFailedMatchIsShownAndAskedAgainOnSubmit)
     Fault("status", "/order/truckorders/match", 400);
     CReleaseOrderSettingDlg* f = FillFamiliarOrder(false);
     EXPECT_TRUE(f->m_bMatchFailed);
-    EXPECT_EQ(LastBoxText(), std::wstring(L"{\"Message\":\"服务器繁忙，请稍后再试\"}"));
+    EXPECT_EQ(LastBoxText(), std::wstring(L"服务器繁忙，请稍后再试"));
     EXPECT_EQ(Text(f, IDC_ROS_CAR_COUNT), CString(L"获取不到可用车辆信息")) << "not left on the waiting text";
     const size_t nMatches = Sent("/order/truckorders/match").size();
     Click(Item(f, IDC_ROS_SUBMIT));
@@ -548,4 +548,113 @@ TEST_F(PublishChooser, TheCardsAreDrawnAsStrips)
         EXPECT_EQ(clrInside, 0xffffffu) << nKind;
     }
     GetCommonData()->m_bLocalMode = 0;
+}
+
+// The frame stays behind the chooser: dragged aside, its "提交订单" and its
+// vehicle-source switch take no click until a driver is chosen.
+TEST_F(PublishChooser, TheFrameBehindTheChooserTakesNoInput)
+{
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
+    HWND hChooserOwner = nullptr;
+    BOOL bFrameEnabled = TRUE;
+    When([] { return FindShown<CCarSelDlg>() != nullptr && FindShown<CCarSelDlg>()->m_pFriendList; },
+         [&] {
+             CCarSelDlg* p = FindShown<CCarSelDlg>();
+             hChooserOwner = ::GetWindow(p->m_hWnd, GW_OWNER);
+             bFrameEnabled = m_pFrame->IsWindowEnabled();
+             CRect rcFrame;
+             m_pFrame->GetWindowRect(&rcFrame);
+             ::SetWindowPos(p->m_hWnd, nullptr, rcFrame.right + 10, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+             ClickEachThen({Item(f->m_pCarSourcePicker, IDC_SELCAR_OUTSIDE), Item(f, IDC_ROS_SUBMIT)},
+                           Item(p, IDC_CARSEL_COUNT));
+             CCarSelFriendDlg* pList = p->m_pFriendList;
+             CCarSelFriendCardDlg* pCard =
+                 (CCarSelFriendCardDlg*)pList->m_trucks.GetAt(pList->m_trucks.FindIndex(1)).card;
+             ::PostMessageW(pCard->m_pButton->m_hWnd, BM_CLICK, 0, 0);
+         });
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"下单成功", 15000));
+    ASSERT_TRUE(AllStepsDone());
+    EXPECT_EQ(hChooserOwner, m_pFrame->m_hWnd);
+    EXPECT_FALSE(bFrameEnabled);
+    EXPECT_EQ(f->m_nCarSource, 2) << "the switch behind the chooser was not reached";
+    EXPECT_EQ(f->m_pCarSourcePicker->m_nSource, 2);
+    EXPECT_EQ(Sent("/order/truckorders/friend").size(), 1u);
+    std::vector<Json::Value> orders = Orders();
+    ASSERT_EQ(orders.size(), 1u) << "one truck order for one chooser";
+    EXPECT_EQ(orders[0]["data"]["for_user_id"].asInt(), 30002);
+    EXPECT_EQ(orders[0]["data"]["broadcast_type"].asInt(), 4);
+}
+
+// Closed, the chooser gives the frame back enabled and active.
+TEST_F(PublishChooser, ClosingTheChooserGivesTheFrameBack)
+{
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
+    When([] { return FindShown<CCarSelDlg>() != nullptr; },
+         [] { ::PostMessageW(FindShown<CCarSelDlg>()->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0); });
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    EXPECT_TRUE(m_pFrame->IsWindowEnabled());
+    EXPECT_EQ(::GetActiveWindow(), m_pFrame->m_hWnd);
+    // and the frame takes clicks again
+    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_OUTSIDE));
+    EXPECT_TRUE(PumpUntil([&] { return f->m_nCarSource == 1; }));
+    EXPECT_TRUE(Orders().empty());
+}
+
+// A truck order answering a special offer takes the route of the offer's
+// areas, as a choice of the two areas gives it: coordinates, distance, the
+// order type of the distance, and a vehicle match for them.
+TEST_F(PublishChooser, APrefilledTruckOrderCarriesTheRouteOfItsAreas)
+{
+    SpecialOfferInfo offer;
+    offer.offer_id = 72;
+    offer.offer_type = 3;
+    offer.user_id = 20011;
+    offer.from_no = 120000; // 北京
+    offer.to_no = 420100;   // 万州区 of 重庆
+    offer.truck_type = L"厢车";
+    offer.truck_length = L"6.8米";
+    OpenFrameFor(offer, 1);
+    CReleaseOrderSettingDlg* f = Form(0);
+    ASSERT_EQ(f->m_nToArea, 420100);
+    AreaInfo from, to;
+    GetCommonData()->GetAreaRecord(120000, from);
+    GetCommonData()->GetAreaRecord(420100, to);
+    ASSERT_NE(from.lon, 0.0f);
+    ASSERT_NE(to.lon, 0.0f);
+    EXPECT_EQ(f->m_fFromLon, from.lon);
+    EXPECT_EQ(f->m_fToLat, to.lat);
+    EXPECT_NEAR(f->m_fDistance, 1246.3, 0.5);
+    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !Sent("/order/truckorders/match").empty(); }));
+    EXPECT_FALSE(f->m_bMatchFailed);
+    const Json::Value match = Sent("/order/truckorders/match").back()["data"];
+    EXPECT_NEAR(match["km"].asDouble(), 1246.3, 0.5);
+    EXPECT_EQ(match["truck_type"].asString(), u8"厢车");
+
+    // familiar trucks: the match found the user's two box trucks
+    Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
+    ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
+    EXPECT_EQ(Text(f, IDC_ROS_CAR_COUNT), CString(L"可用熟车2辆"));
+    When([] { return FindShown<CCarSelDlg>() != nullptr && FindShown<CCarSelDlg>()->m_pFriendList; },
+         [] {
+             CCarSelFriendDlg* pList = FindShown<CCarSelDlg>()->m_pFriendList;
+             CCarSelFriendCardDlg* pCard = (CCarSelFriendCardDlg*)pList->m_trucks.GetHead().card;
+             ::PostMessageW(pCard->m_pButton->m_hWnd, BM_CLICK, 0, 0);
+         });
+    AnswerQuestionBox(IDCANCEL); // "无可用熟车" would end the test here
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(WaitForBox(L"下单成功", 15000)) << U8(m_strBoxTitle);
+    EXPECT_TRUE(m_strBoxTitle.IsEmpty());
+    std::vector<Json::Value> orders = Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    const Json::Value& d = orders[0]["data"];
+    EXPECT_EQ(d["from_lon"].asFloat(), from.lon);
+    EXPECT_EQ(d["from_lat"].asFloat(), from.lat);
+    EXPECT_EQ(d["to_lon"].asFloat(), to.lon);
+    EXPECT_EQ(d["to_lat"].asFloat(), to.lat);
+    EXPECT_NEAR(d["km"].asDouble(), 1246.3, 0.5);
+    EXPECT_EQ(d["order_type"].asInt(), 3) << "more than 200 km";
+    EXPECT_EQ(d["offer_id"].asInt(), 72);
+    EXPECT_EQ(d["for_user_id"].asInt(), 20011);
 }

@@ -159,13 +159,18 @@ TEST_F(Publish, ATruckOrderAnsweringAnOfferGoesToItsOwner)
     OpenFrameFor(offer, 1);
     CReleaseOrderSettingDlg* f = Form(0);
     EXPECT_EQ(f->m_nFromArea, 120300);
+    // the vehicle match of the prefilled route has its answer before the refusal is set up
+    ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone != 0; }));
     Fault("status", "/order/truckorders", 400);
     Click(Item(f, IDC_ROS_SUBMIT));
-    ASSERT_TRUE(WaitForBox(L"{\"Message\":\"服务器繁忙，请稍后再试\"}")) << "an answer to an offer shows the raw text";
+    ASSERT_TRUE(WaitForBox(L"服务器繁忙，请稍后再试")) << "an answer to an offer shows the refusal's Message too";
     EXPECT_EQ(s_boxes.back().strCaption, std::wstring(L"下单失败"));
     Click(Item(f, IDC_ROS_SUBMIT));
     ASSERT_TRUE(WaitForBox(L"下单成功"));
-    std::vector<Json::Value> sent = Sent("/order/truckorders");
+    std::vector<Json::Value> sent;
+    for (const Json::Value& rec : Sent("/order/truckorders"))
+        if (rec["path"].asString() == "/order/truckorders")
+            sent.push_back(rec);
     ASSERT_EQ(sent.size(), 2u);
     const Json::Value& d = sent[1]["data"];
     EXPECT_EQ(d["offer_id"].asInt(), 71);
@@ -214,12 +219,17 @@ TEST_F(Publish, TheOrderCardOfASpecialOfferOpensTheFramePrefilled)
     card.m_bidInfo.user_type = 1;
     int nKind = -2, bFromOffer = 0;
     CString strAmount;
+    HWND hFrameOwner = nullptr, hCard = nullptr;
+    BOOL bCardEnabled = TRUE;
     When([] { return FindShown<COrderBidsDlg>() != nullptr && !FindShown<CReleaseOrderDlg>(); },
          [] { ::PostMessageW(::GetDlgItem(FindShown<COrderBidsDlg>()->m_hWnd, IDC_BIDS_GRAB), BM_CLICK, 0, 0); });
     When([] { return FindShown<CReleaseOrderDlg>() != nullptr; },
          [&] {
              CReleaseOrderDlg* pFrame = FindShown<CReleaseOrderDlg>();
              nKind = pFrame->m_nCurKind;
+             hFrameOwner = ::GetWindow(pFrame->m_hWnd, GW_OWNER);
+             hCard = FindShown<COrderBidsDlg>()->m_hWnd;
+             bCardEnabled = ::IsWindowEnabled(hCard);
              bFromOffer = pFrame->m_pForms[1]->m_bFromOffer;
              pFrame->m_pForms[1]->GetDlgItemText(IDC_ROS_AMOUNT, strAmount);
              ::PostMessageW(pFrame->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
@@ -229,5 +239,8 @@ TEST_F(Publish, TheOrderCardOfASpecialOfferOpensTheFramePrefilled)
     EXPECT_EQ(nKind, 1);
     EXPECT_EQ(bFromOffer, 1);
     EXPECT_EQ(strAmount, CString(L"21.5"));
+    EXPECT_NE(hCard, nullptr);
+    EXPECT_EQ(hFrameOwner, hCard);
+    EXPECT_FALSE(bCardEnabled) << "the card takes no input behind the frame opened from it";
     EXPECT_TRUE(Sent("/order/bids/bid").empty()) << "an offer is answered in the frame, not grabbed";
 }

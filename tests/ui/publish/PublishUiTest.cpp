@@ -87,13 +87,17 @@ public:
 // little after SendInput returns.
 int g_nButtonUps = 0;
 int g_nKeyUps = 0;
+HWND g_hLastButtonUp = nullptr; // the window of the newest button-up taken
 LRESULT CALLBACK InputWatch(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode == HC_ACTION && wParam == PM_REMOVE)
     {
         const MSG* pMsg = (const MSG*)lParam;
         if (pMsg->message == WM_LBUTTONUP)
+        {
             ++g_nButtonUps;
+            g_hLastButtonUp = pMsg->hwnd;
+        }
         else if (pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP)
             ++g_nKeyUps;
     }
@@ -257,7 +261,7 @@ bool Publish::WaitForSent(const char* pszPathPrefix, size_t nCount, DWORD dwMs)
     }
 }
 
-void Publish::Fault(const char* pszKind, const char* pszPath, int nStatusOrMs, int nCount)
+void Publish::Fault(const char* pszKind, const char* pszPath, int nStatusOrMs, int nCount, const char* pszMessage)
 {
     Json::Value fault;
     fault["kind"] = pszKind;
@@ -267,6 +271,8 @@ void Publish::Fault(const char* pszKind, const char* pszPath, int nStatusOrMs, i
         fault["status"] = nStatusOrMs;
     else if (std::string(pszKind) == "delay")
         fault["ms"] = nStatusOrMs;
+    if (pszMessage)
+        fault["message"] = pszMessage;
     ASSERT_TRUE(CFakePlatform::InjectFault(fault));
 }
 
@@ -375,6 +381,28 @@ void Publish::ClickAtCursor()
     const int nBefore = g_nButtonUps;
     SendLeftClick();
     EXPECT_TRUE(PumpUntil([&] { return g_nButtonUps > nBefore; }, 5000)) << "the click arrived";
+}
+
+void Publish::ClickEachThen(const std::vector<HWND>& windows, HWND hLast)
+{
+    auto pointAt = [](HWND hWnd) {
+        RECT rc;
+        ::GetWindowRect(hWnd, &rc);
+        ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        PumpFor(10);
+    };
+    for (HWND hWnd : windows)
+    {
+        pointAt(hWnd);
+        SendLeftClick();
+    }
+    pointAt(hLast);
+    SendLeftClick();
+    const HWND hLastTop = ::GetAncestor(hLast, GA_ROOT);
+    EXPECT_TRUE(PumpUntil([&] { return g_hLastButtonUp && ::GetAncestor(g_hLastButtonUp, GA_ROOT) == hLastTop; },
+                          5000))
+        << "the last click arrived";
+    PumpFor(30);
 }
 
 void Publish::PostClick(HWND hWnd)

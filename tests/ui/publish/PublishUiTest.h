@@ -54,7 +54,10 @@ protected:
     static Json::Value ControlState();
     // Decrypted requests whose path starts with the prefix, oldest first.
     static std::vector<Json::Value> Sent(const char* pszPathPrefix);
-    static void Fault(const char* pszKind, const char* pszPath, int nStatusOrMs = 0, int nCount = 1);
+    // A 400 of the "status" kind carries pszMessage as its Message (the service's
+    // busy text when null).
+    static void Fault(const char* pszKind, const char* pszPath, int nStatusOrMs = 0, int nCount = 1,
+                      const char* pszMessage = nullptr);
     static bool WaitForSent(const char* pszPathPrefix, size_t nCount, DWORD dwMs = 8000);
     // The last order of the kind ("truck", "cargo") the service published, as
     // the newest page of the feed shows it (null when it is not there; the
@@ -76,6 +79,10 @@ protected:
     void Click(HWND hWnd);
     // SendLeftClick, then waits until this thread has taken the button-up.
     void ClickAtCursor();
+    // Real clicks on each window's middle in turn (whatever covers or disables
+    // it), then one on hLast, waited for: input is taken in order, so the
+    // clicks before it have been handled or dropped by then.
+    void ClickEachThen(const std::vector<HWND>& windows, HWND hLast);
     // A click as the window's own messages (for windows a modal loop disabled).
     void PostClick(HWND hWnd);
     // Focuses the control and types the text key by key; each key is pumped.

@@ -529,11 +529,13 @@ TEST_F(ServicesUi, LinePageReleaseOrderRunsThePublishFrame)
     Page page(*m_pHost);
     page.Size(3, 2);
     ASSERT_TRUE(page.WaitSearches(1));
-    // "我要下单" runs the frame modally, on the truck order, with no parent;
-    // the frame's own close button ends it and the page goes on.
+    // "我要下单" runs the frame modally, on the truck order, with no parent:
+    // over the active window, which it disables; the frame's own close
+    // button ends it and the page goes on.
     CReleaseOrderDlg* pSeen = nullptr;
     int nKind = -1;
     HWND hOwner = (HWND)1;
+    BOOL bOwnerEnabled = TRUE;
     CWhileModal act([&] {
         struct Search
         {
@@ -552,12 +554,16 @@ TEST_F(ServicesUi, LinePageReleaseOrderRunsThePublishFrame)
         pSeen = search.p;
         nKind = search.p->m_nCurKind;
         hOwner = ::GetWindow(search.p->m_hWnd, GW_OWNER);
+        bOwnerEnabled = ::IsWindowEnabled(hOwner);
         ::PostMessageW(search.p->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
     });
+    ::SetActiveWindow(m_pHost->m_hWnd);
     ClickButton(page.p->m_btnRelease.m_hWnd);
     ASSERT_TRUE(PumpUntil([&] { return pSeen != nullptr; }, 10000)) << "the publish frame showed";
     EXPECT_EQ(nKind, 0);
-    EXPECT_EQ(hOwner, (HWND) nullptr);
+    EXPECT_EQ(hOwner, m_pHost->m_hWnd);
+    EXPECT_FALSE(bOwnerEnabled);
+    EXPECT_TRUE(::IsWindowEnabled(m_pHost->m_hWnd));
     EXPECT_TRUE(m_pBoxes->m_shown.empty());
     for (const char* pszPath : {"/order/truckorders", "/order/cargoorders", "/specialoffer"})
         EXPECT_TRUE(RequestsTo("POST", pszPath).empty()) << pszPath;

@@ -1,4 +1,5 @@
 // The publish form's lists and rules, and the chooser's and cards' texts.
+#include "client/base/ServiceReply.h"
 #include "client/publish/PublishText.h"
 #include "client/publish/TruckMatchInfo.h"
 #include "common/TextConvert.h"
@@ -195,4 +196,24 @@ TEST(PublishText, ArrivalText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatArrivalText(c.pszStamp, now), CString(c.pszText)) << ToUtf8String(c.pszStamp);
+}
+
+TEST(PublishText, RefusalShowsTheServicesMessage)
+{
+    const struct
+    {
+        const wchar_t* pszReply;
+        const wchar_t* pszShown;
+    } cases[] = {
+        {L"{\"Message\":\"今日发货次数已达上限，请明日再试\"}", L"今日发货次数已达上限，请明日再试"},
+        {L"{\"field\":\"to_no\",\"Message\":\"请求参数错误\"}", L"请求参数错误"},
+        {L"{\"Message\":\"\"}", L"{\"Message\":\"\"}"},          // an empty one says nothing
+        {L"{\"Message\":null}", L"{\"Message\":null}"},
+        {L"{\"Msg\":\"忙\"}", L"{\"Msg\":\"忙\"}"},                 // none
+        {L"{\"Message\":{\"text\":\"忙\"}}", L"{\"Message\":{\"text\":\"忙\"}}"}, // not a text
+        {L"[\"Message\"]", L"[\"Message\"]"},
+        {L"服务器内部错误", L"服务器内部错误"},                             // not JSON
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ServiceRefusalText(c.pszReply), CString(c.pszShown)) << ToUtf8String(c.pszReply);
 }
