@@ -21,7 +21,6 @@ public:
     void Draw(Gdiplus::Graphics& graphics, const CString& strPath, int nWidth, int nHeight);
     // Lets go of the copies of every file but these.
     void Keep(const CString& strFirst, const CString& strSecond, const CString& strThird);
-    void Clear() { m_pictures.clear(); }
     // Files whose pictures the button holds a copy of.
     size_t GetCount() const;
 

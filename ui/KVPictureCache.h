@@ -22,8 +22,9 @@ public:
     // picture that is not kept is decoded for this caller alone.
     static std::shared_ptr<Gdiplus::Image> Get(const CString& strPath);
     // The kept picture of a skin file; null for a file that is not kept (not
-    // in the image\ folder, too large or unreadable): such a file is not
-    // decoded here.
+    // in the image\ folder, too large or unreadable). Only a skin file new to
+    // the cache is decoded here (to learn whether it is kept); a file of
+    // another folder never is.
     static std::shared_ptr<Gdiplus::Image> GetKept(const CString& strPath);
     // Whether the file lies in the image\ folder of the program directory.
     static bool IsSkinPath(const CString& strPath);
