@@ -141,18 +141,17 @@ void CKVButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
 void CKVButton::DrawPicture(HDC hDC, const CRect&, UINT nState)
 {
+    // Copies of files the button no longer shows go at once.
+    m_pictures.Keep(m_strNormalImage, m_strHoverImage, m_strDisabledImage);
     const CString& strPath = (nState & ODS_DISABLED) ? m_strDisabledImage
                              : m_bHover              ? m_strHoverImage
                                                      : m_strNormalImage;
     if (strPath.IsEmpty())
         return;
-    std::shared_ptr<Gdiplus::Image> pImage = CKVPictureCache::Get(strPath);
-    if (!pImage)
-        return;
     CRect rcClient;
     GetClientRect(&rcClient);
     Gdiplus::Graphics graphics(hDC);
-    graphics.DrawImage(pImage.get(), Gdiplus::Rect(0, 0, rcClient.Width(), rcClient.Height()));
+    m_pictures.Draw(graphics, strPath, rcClient.Width(), rcClient.Height());
 }
 
 float KvMeasureTextWidth(Gdiplus::Graphics& graphics, const CString& strText, const Gdiplus::Font& font)

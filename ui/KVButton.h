@@ -1,11 +1,13 @@
 // CKVButton: the owner-drawn button of every skinned dialog, drawn with GDI+.
-// Picture mode shows one file per state stretched to the button; colour mode
-// composes background, optional border, bar, gear or delete icon and text in
-// an off-screen bitmap. Dialogs configure it through the presets and by
-// writing the colour and flag members.
+// Picture mode shows one file per state stretched to the button (a file
+// outside the skin's folder is decoded once for the button: CKVButtonPicture);
+// colour mode composes background, optional border, bar, gear or delete icon
+// and text in an off-screen bitmap. Dialogs configure it through the presets
+// and by writing the colour and flag members.
 #pragma once
 
 #include "mfc/AfxWin.h"
+#include "ui/KVButtonPicture.h"
 #include "ui/KitGdiPlus.h"
 
 class CKVButton : public CButton
@@ -75,6 +77,9 @@ protected:
     void DrawPicture(HDC hDC, const CRect& rc, UINT nState);
     void DrawColoured(HDC hDC, const CRect& rc, UINT nState);
     void TakeOverWindowText();
+
+    // Picture mode's pictures; freed with the button.
+    CKVButtonPicture m_pictures;
 };
 
 // Width of a text as the button lays it out (bounds of its outline path).

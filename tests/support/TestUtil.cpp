@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -159,6 +161,23 @@ std::string ReadFileBytes(const CString& strPath)
         out.append(buf, n);
     ::CloseHandle(h);
     return out;
+}
+
+DWORD CountGdiObjects()
+{
+    if (DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS))
+        return n;
+    DWORD n = 0;
+    for (ULONG_PTR i = 1; i < 0x10000; ++i)
+        n += ::GetObjectType((HGDIOBJ)i) != 0;
+    return n;
+}
+
+SIZE_T ProcessPrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof(pmc);
+    return ::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc)) ? pmc.PagefileUsage : 0;
 }
 
 bool FileExists(const CString& strPath)

@@ -26,6 +26,13 @@ std::string ReadFileBytes(const CString& strPath);
 bool FileExists(const CString& strPath);
 // Whether any file matches the pattern ("dir\\stamp*01.jpg").
 bool AnyFileLike(const CString& strPattern);
+// GDI objects of this process. Wine does not count them (GetGuiResources
+// answers 0); there the live slots of the process's GDI handle table are
+// counted instead: a handle whose upper half is 0 names whatever object
+// holds its slot.
+DWORD CountGdiObjects();
+// The private memory of this process in bytes (its commit charge).
+SIZE_T ProcessPrivateBytes();
 // An environment variable of the test run (empty when unset).
 CString TestEnv(const wchar_t* pszName);
 // UTF-8 bytes of a wide text, for building expected values.

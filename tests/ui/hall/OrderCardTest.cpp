@@ -11,6 +11,7 @@
 #include "common/TextConvert.h"
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
+#include "ui/KVPictureCache.h"
 
 #include <memory>
 
@@ -413,4 +414,42 @@ TEST_F(OrderCardTest, CardsOfOneSecondKeepPicturesOfTheirOwn)
     EXPECT_NE(strFirst2, pCard->m_strPicPath2);
     EXPECT_TRUE(FileExists(pCard->m_strPicPath1));
     EXPECT_TRUE(FileExists(pCard->m_strPicPath2));
+}
+
+// A hundred cards with pictures (one small, one large), each shown, its
+// pictures painted and hovered, and closed: the program-wide picture cache
+// holds what it held, and the process's GDI objects are as many as before.
+TEST_F(OrderCardTest, AHundredCardsWithPicturesLeaveNoPictureBehind)
+{
+    OrderInfo order = NewOrder(1);
+    CString strCert;
+    strCert.Format(L"%scert/%d", CFakePlatform::Base().GetString(), order.user_id);
+    Json::Value firm(Json::objectValue);
+    firm["user_id"] = order.user_id;
+    firm["certimg1"] = U8(strCert + L"_1_min.png"); // 120 x 76
+    firm["certimg2"] = U8(strCert + L"_2.png");     // 480 x 302
+    Control(L"POST", L"hall/firm", firm);
+    auto showCard = [&] {
+        CTestCard* pCard = Open(order);
+        ASSERT_TRUE(PicturesShown());
+        for (UINT nId : {IDC_BIDS_PICTURE_1, IDC_BIDS_PICTURE_2})
+        {
+            HWND hButton = ::GetDlgItem(pCard->m_hWnd, nId);
+            ::UpdateWindow(hButton);
+            ::SendMessageW(hButton, WM_MOUSEHOVER, 0, 0);
+            ::UpdateWindow(hButton);
+            ::SendMessageW(hButton, WM_MOUSELEAVE, 0, 0);
+            ::UpdateWindow(hButton);
+        }
+        Close();
+    };
+    showCard(); // the first card makes what stays for the program (fonts, skin pictures)
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t nPictures = CKVPictureCache::GetCount();
+    const DWORD nGdi = CountGdiObjects();
+    for (int i = 0; i < 100 && !HasFatalFailure(); i++)
+        showCard();
+    KvFreeTempObjects();
+    EXPECT_EQ(nPictures, CKVPictureCache::GetCount());
+    EXPECT_LE(CountGdiObjects(), nGdi);
 }

@@ -11,6 +11,7 @@
 #include "common/Messages.h"
 #include "resources/ServicesRes.h"
 #include "ui/ImageDialog.h"
+#include "ui/KVPictureCache.h"
 #include "TestUtil.h"
 #include "DeleteWatch.h"
 
@@ -647,14 +648,14 @@ CImageDialog* FindViewer()
 }
 
 // The next firm profile: both certificate pictures of line 20002 on the picture host.
-void InjectPicturesOf20002()
+void InjectPicturesOf20002(const wchar_t* pszFirst = L"cert/20002_1.png", const wchar_t* pszSecond = L"cert/20002_2.png")
 {
     Json::Value firm;
     firm["kind"] = "malformed";
     firm["path"] = "/social/firms";
     Json::Value profile;
-    profile["certimg1"] = U8(CFakePlatform::Base() + L"cert/20002_1.png");
-    profile["certimg2"] = U8(CFakePlatform::Base() + L"cert/20002_2.png");
+    profile["certimg1"] = U8(CFakePlatform::Base() + pszFirst);
+    profile["certimg2"] = U8(CFakePlatform::Base() + pszSecond);
     Json::StreamWriterBuilder w;
     firm["body"] = Json::writeString(w, profile);
     CFakePlatform::InjectFault(firm);
@@ -773,4 +774,41 @@ TEST_F(ServicesUi, LineDetailsOfOneSecondKeepPicturesOfTheirOwn)
     const CString strStamp = GetPhotoTmpDir() + CHeldClock::Stamp();
     EXPECT_EQ(U8(paths[0].Left(strStamp.GetLength())), U8(strStamp)) << "named by the clock seam's time";
     EXPECT_NE(U8(paths[0]), U8(paths[1]));
+}
+
+// A hundred line details with pictures (one small, one large), each shown,
+// its pictures painted and hovered, and closed: the program-wide picture
+// cache holds what it held, and the process's GDI objects are as many as before.
+TEST_F(ServicesUi, AHundredLineDetailsWithPicturesLeaveNoPictureBehind)
+{
+    auto showDetails = [] {
+        InjectPicturesOf20002(L"cert/20002_1_min.png", L"cert/20002_2.png"); // 120 x 76, 480 x 302
+        CLTLLineInfoDlg dlg;
+        dlg.m_line.id = 20002;
+        bool bShown = false;
+        CWhileModal act([&] {
+            if (bShown || !::IsWindow(dlg.m_hWnd) || !dlg.m_pPicture1 || !dlg.m_pPicture2)
+                return;
+            bShown = true;
+            for (CKVButton* pButton : {dlg.m_pPicture1, dlg.m_pPicture2})
+            {
+                pButton->UpdateWindow();
+                pButton->SendMessage(WM_MOUSEHOVER, 0, 0);
+                pButton->UpdateWindow();
+                pButton->SendMessage(WM_MOUSELEAVE);
+                pButton->UpdateWindow();
+            }
+            dlg.PostMessage(WM_CLOSE, 0, 0);
+        });
+        dlg.DoModal();
+        return bShown;
+    };
+    ASSERT_TRUE(showDetails()); // the first makes what stays for the program (fonts, skin pictures)
+    const size_t nPictures = CKVPictureCache::GetCount();
+    const DWORD nGdi = CountGdiObjects();
+    for (int i = 0; i < 100; i++)
+        ASSERT_TRUE(showDetails()) << i;
+    KvFreeTempObjects();
+    EXPECT_EQ(nPictures, CKVPictureCache::GetCount());
+    EXPECT_LE(CountGdiObjects(), nGdi);
 }

@@ -8,6 +8,7 @@
 #include "client/base/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "resources/ShellRes.h"
+#include "ui/KVPictureCache.h"
 
 #include <memory>
 
@@ -362,4 +363,37 @@ TEST(MyInfoText, ScopeRowsNameTheirAreas)
     EXPECT_FALSE(pData->GetAreaName(120000).IsEmpty());
     EXPECT_EQ(CModuleMyInfoDlg::ScopeRowText(line, 1), pData->GetAreaName(120000));
     EXPECT_EQ(CModuleMyInfoDlg::ScopeRowText(line, 4), CString());
+}
+
+// A hundred pages with pictures (one small, one large), each shown, its
+// pictures painted and hovered, and destroyed: the program-wide picture cache
+// holds what it held, and the process's GDI objects are as many as before.
+TEST_F(MyInfo, AHundredPagesWithPicturesLeaveNoPictureBehind)
+{
+    const std::string strCert = ToUtf8String(CFakePlatform::Base()) + "cert/10001";
+    ASSERT_TRUE(FakeControl(L"profile", "{\"certimg1\":\"" + strCert + "_1_min.png\",\"certimg2\":\"" + strCert +
+                                            "_2.png\"}")); // 120 x 76, 480 x 302
+    auto showPage = [&] {
+        Open();
+        ASSERT_TRUE(PumpMessagesUntil([&] { return PicturesShown(); }, 15000));
+        for (CKVButton* pButton : {m_pPage->m_pPictureButton1, m_pPage->m_pPictureButton2})
+        {
+            pButton->UpdateWindow();
+            pButton->SendMessage(WM_MOUSEHOVER, 0, 0);
+            pButton->UpdateWindow();
+            pButton->SendMessage(WM_MOUSELEAVE);
+            pButton->UpdateWindow();
+        }
+        m_pPage->DestroyWindow();
+        m_pPage.reset();
+    };
+    showPage(); // the first page makes what stays for the program (fonts, skin pictures)
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t nPictures = CKVPictureCache::GetCount();
+    const DWORD nGdi = CountGdiObjects();
+    for (int i = 0; i < 100 && !HasFatalFailure(); i++)
+        showPage();
+    KvFreeTempObjects();
+    EXPECT_EQ(nPictures, CKVPictureCache::GetCount());
+    EXPECT_LE(CountGdiObjects(), nGdi);
 }
