@@ -54,10 +54,15 @@ probe close "$card"
 probe gone 10000 "$card"; check_rc "card: closes" $?
 
 # ---- a pushed order: one notice, accepted --------------------------------------------
-before=$(nreqs /specialoffer/pushmsg)
 order=$(ctl offers/push '{"repeat":3}' | jget 'v.order_id')
 notice=$(e2e_window 15000 "text=下单时间:" ids=1,2); check_rc "push: the notice shows" $?
-for i in $(seq 1 100); do [ "$(nreqs /specialoffer/pushmsg)" -ge $((before + 3)) ] && break; sleep 0.2; done
+# Every repeat served, then one poll more: the worker has handed the last
+# repeat on before it asks again (a count of polls can take in a poll that
+# was already on its way before the push was queued).
+pending() { ctl offers/state '' GET | jget 'Object.values(v.pendingPushes).reduce((a, b) => a + b, 0)'; }
+for i in $(seq 1 100); do [ "$(pending)" = 0 ] && break; sleep 0.2; done
+check "push: the service served every repeat" "0" "$(pending)"
+wait_next_req /specialoffer/pushmsg 15000
 sleep 0.5
 check "push: the same order pushed again while it is open shows no second notice" "1" \
     "$(probe count "dir=$progwin" "text=下单时间:")"
