@@ -335,6 +335,11 @@ static void DestroyOwned(T*& p)
 
 void CMainWindowDlg::Teardown()
 {
+    // The pop-up's worker goes first: the hide below enables the pop-up, and
+    // a worker that woke then would ask the service while the program quits
+    // (after an expired session, with the old token).
+    if (m_pCustomPopup)
+        m_pCustomPopup->StopWorker();
     if (::IsWindow(m_hWnd))
         ShowWindow(SW_HIDE);
     DeleteTrayIcon();

@@ -209,6 +209,9 @@ void CMainWindowDlg::CreateCustomPopup()
     if (m_pCustomPopup)
         return;
     m_pCustomPopup = new CMyCustomPopupDlg;
+    // The pop-up follows the window's state from its start: a window started
+    // hidden (with Windows) sends it no show notification to enable it.
+    m_pCustomPopup->m_bPopupEnabled = (!IsWindowVisible() || IsIconic()) ? 1 : 0;
     m_pCustomPopup->Create(CMyCustomPopupDlg::IDD, this);
 }
 

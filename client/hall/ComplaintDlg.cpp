@@ -6,6 +6,7 @@
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/Messages.h"
+#include "common/ReplyCheck.h"
 #include "common/ServiceRequest.h"
 #include "common/TextConvert.h"
 #include "mfc/MessageBox.h"
@@ -127,7 +128,7 @@ bool CComplaintDlg::SendComplaint()
             int nResult = PostServiceRequest(g_strUrlSysComplaint, request, strReply);
             int nCode = nResult;
             CString* pText = nullptr;
-            if (nResult == 0 && strReply == L"null")
+            if (IsNullReply(strReply)) // an empty reply, whatever the status it came with
                 nCode = -99;
             else if (nResult == 400)
             {

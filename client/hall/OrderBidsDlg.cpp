@@ -1,6 +1,7 @@
 #include "client/hall/OrderBidsDlg.h"
 #include "client/publish/ReleaseOrderDlg.h"
 
+#include "client/base/PageUtil.h"
 #include "client/base/ResultTarget.h"
 #include "client/hall/ComplaintDlg.h"
 #include "client/hall/HallLooks.h"
@@ -16,6 +17,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -27,6 +29,8 @@ const wchar_t g_strOwnComplaint[] = L"您不可以投诉自己喔~~";
 const wchar_t g_strGrabDone[] = L"抢单成功！";
 const wchar_t g_strGrabFailed[] = L"抢单失败，错误码%d。";
 const wchar_t g_strVoiceIdle[] = L"点击播放语音留言（%dS）";
+// Between the publisher's value and the complaint button.
+const int g_nPublisherGap = 6;
 
 // The texts of a refused grab, by the code the service answered.
 CString RefusalText(int nCode)
@@ -189,9 +193,7 @@ BOOL COrderBidsDlg::OnInitDialog()
         GetDlgItem(IDC_BIDS_VOICE_LABEL)->ShowWindow(SW_HIDE);
         SetDlgItemText(IDC_BIDS_MSG, m_order.msg.IsEmpty() ? CString(g_strNoMessage) : m_order.msg);
     }
-    CString strPublisher;
-    strPublisher.Format(L"%s %s", m_order.org_name.GetString(), m_order.user_name.GetString());
-    SetDlgItemText(IDC_BIDS_PUBLISHER, strPublisher);
+    ShowPublisher();
     SetDlgItemText(IDC_BIDS_ADDRESS, m_order.org_address);
     SetTitleText(g_strCardTitle);
 
@@ -224,14 +226,47 @@ void COrderBidsDlg::FillSampleOrder()
     SetDlgItemText(IDC_BIDS_FROM_NAME, m_order.from_name);
     SetDlgItemText(IDC_BIDS_TO_NAME, m_order.to_name);
     SetDlgItemText(IDC_BIDS_MSG, m_order.msg);
-    CString strPublisher;
-    strPublisher.Format(L"%s %s", m_order.org_name.GetString(), m_order.user_name.GetString());
-    SetDlgItemText(IDC_BIDS_PUBLISHER, strPublisher);
+    ShowPublisher();
     SetDlgItemText(IDC_BIDS_ADDRESS, m_order.org_address);
     m_btnVoice.ShowWindow(SW_HIDE);
     GetDlgItem(IDC_BIDS_VOICE_LABEL)->ShowWindow(SW_HIDE);
     m_btnGrab.ShowWindow(SW_HIDE);
     SetTitleText(g_strCardTitle);
+}
+
+// The publisher's firm and name, on the row it shares with the complaint
+// button. The value takes the row's width when the text fits it on one line.
+// Otherwise the line breaks at the blank, so that the name stays whole on
+// the second line: the width then holds the firm with the blank, and the
+// name, but not the firm, the blank and the name's first character (the
+// value wraps between any two Chinese characters).
+void COrderBidsDlg::ShowPublisher()
+{
+    const CString& strFirm = m_order.org_name;
+    const CString& strName = m_order.user_name;
+    CString strPublisher;
+    strPublisher.Format(L"%s %s", strFirm.GetString(), strName.GetString());
+    SetDlgItemText(IDC_BIDS_PUBLISHER, strPublisher);
+    CWnd* pValue = GetDlgItem(IDC_BIDS_PUBLISHER);
+    CRect rcValue = ChildRect(this, IDC_BIDS_PUBLISHER);
+    const int nRow = ChildRect(this, IDC_BIDS_COMPLAIN).left - g_nPublisherGap - rcValue.left;
+    if (!pValue || nRow <= rcValue.Width())
+        return;
+    CClientDC dc(pValue);
+    // measured in the font the value draws its text with
+    CFont* pFont = pValue->GetFont();
+    CFont* pOld = dc.SelectObject(pFont ? pFont : &m_fontNormal);
+    int nWidth = nRow;
+    if (dc.GetTextExtent(strPublisher).cx > nRow && !strName.IsEmpty())
+    {
+        // the blank stays on the first line: a break needs room for it there
+        const int nTwoLines = std::max(dc.GetTextExtent(strFirm + L" ").cx, dc.GetTextExtent(strName).cx);
+        if (nTwoLines < dc.GetTextExtent(strFirm + L" " + strName.Left(1)).cx && nTwoLines <= nRow)
+            nWidth = nTwoLines;
+    }
+    dc.SelectObject(pOld);
+    rcValue.right = rcValue.left + nWidth;
+    pValue->MoveWindow(&rcValue, FALSE);
 }
 
 // ---- requests ---------------------------------------------------------------
@@ -297,7 +332,8 @@ bool COrderBidsDlg::RequestGrab()
             CString strReply;
             int nResult =
                 PostServiceRequest(bSpecialOffer ? g_strUrlSpecialOfferBid : g_strUrlOrderBidsBid, request, strReply);
-            if (nResult == 0 && strReply == L"null")
+            // The word null is an empty reply, whatever the status it came with.
+            if (IsNullReply(strReply))
                 pHand->Post(WM_BIDS_RESULT, (WPARAM)-99, 1);
             else if (nResult == 401)
                 ; // the main window asks to sign in again

@@ -106,6 +106,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void FillSampleOrder();
+    void ShowPublisher();
     void RequestFirmInfo();
     // Starts the grab (or bid) worker; false when it could not be started.
     bool RequestGrab();
@@ -113,6 +114,11 @@ protected:
     virtual void RunComplaint(int nUserId);
     // Shows a box of the card (caption g_strMsgBoxCaption, information icon).
     void ShowBox(const CString& strText, bool bOwned = true);
+
+    // ---- painting (OrderBidsDlgPaint.cpp) ----
+    CRect GetPhoneRect();
+    std::unique_ptr<Gdiplus::Font> FitPhoneFont(Gdiplus::Graphics& g, HDC hDC, const CString& strPhone,
+                                                const CRect& rcPhone, const Gdiplus::StringFormat& format);
 
     // ---- special-offer mode (OrderBidsDlgOffer.cpp) ----
     void InitSpecialOffer();

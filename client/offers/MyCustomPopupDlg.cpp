@@ -261,6 +261,11 @@ UINT CMyCustomPopupDlg::PollCustomOrders(LPVOID pParam)
             return 0;
         if (state.bEnabled != 1)
             continue;
+        // The flag may have changed since the wait ended: a pop-up told to
+        // stop meanwhile (the program quitting hides the main window, which
+        // enables it) asks nothing more.
+        if (::WaitForSingleObject(state.hStop, 0) != WAIT_TIMEOUT)
+            return 0;
         const CList<AreaInfo> cities = pData->GetCustomCities();
         if (cities.IsEmpty() && !pData->m_bLocalMode)
             continue;

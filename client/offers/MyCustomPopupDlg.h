@@ -10,7 +10,7 @@
 // m_bPopupEnabled and ClearOrders, and changes an order's state under
 // m_csList. Everything here runs on the UI thread except the poller:
 //
-//   PollCustomOrders (worker, started in OnInitDialog, ended by OnDestroy)
+//   PollCustomOrders (worker, started in OnInitDialog, ended by StopWorker)
 //     every m_nRefreshInterval seconds, while the flag is 1 and there are
 //     cities (a copy of CCommonData's list), posts "order/mycustom"; a
 //     batch of new orders is parsed on the worker into a list of its own and
@@ -93,6 +93,11 @@ public:
 
     // The worker's procedure; its argument is a new std::shared_ptr<CustomPollState>.
     static UINT __cdecl PollCustomOrders(LPVOID pParam);
+    // Tells the worker to end: it starts no further request and posts nothing
+    // (one under way ends unanswered). The main window calls it as the
+    // program quits, before it hides itself (which enables the pop-up);
+    // OnDestroy calls it too.
+    void StopWorker();
 
 protected:
     BOOL OnInitDialog() override;
@@ -116,5 +121,4 @@ protected:
     void TakeArrivedOrders();
     void OnGetCellInfo(GridCellInfo* pInfo);
     void GrabOrder(int nRow, int nCol, bool bDoubleClick);
-    void StopWorker();
 };

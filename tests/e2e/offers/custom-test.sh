@@ -56,7 +56,9 @@ probe gone 5000 "$settings"; check_rc "settings: OK closes them" $?
 check "settings: stored for the user" "#120000#270000" "$(e2e_ini_value 10001 MyCustomCity)"
 
 quit_client
-# the next start opens in the password mode
+check "quit: the window showed all along, nothing was asked for the pop-up" "0" "$(nreqs /order/mycustom)"
+# the next start opens in the password mode; what it asks comes after this
+run=$(last_seq)
 e2e_start
 login=$(login_window)
 e2e_type "$login" 1013 kv123456
@@ -76,13 +78,18 @@ probe gone 5000 "$settings"
 ctl offers/custom '{"from_no":120000,"to_no":270100,"add":3}' >/dev/null
 ctl offers/custom '{"from_no":350000,"to_no":370000,"add":2}' >/dev/null # not between the cities
 sleep 3
-check "pop-up: nothing is asked while the window shows" "0" "$(nreqs /order/mycustom)"
+check "pop-up: nothing is asked while the window shows" "0" "$(nreqs /order/mycustom "$run")"
 e2e_click "$main" 2028
 popup=$(e2e_window 20000 ids=1065); check_rc "pop-up: shows once the window is minimised" $?
-check "pop-up: asks for the chosen cities" "120000,270000" "$(reqs /order/mycustom | head -n 1 | jget 'v.citys')"
-check "pop-up: from the start" "0" "$(reqs /order/mycustom | head -n 1 | jget 'v.before_order_id')"
-check "pop-up: the service answered only orders between them" "yes" "$(e2e_requests /order/mycustom | head -n 1 |
-    jget 'v.status === 200 ? "yes" : "no"')"
+check "pop-up: asks for the chosen cities" "120000,270000" "$(reqs /order/mycustom "$run" | head -n 1 | jget 'v.citys')"
+check "pop-up: from the start" "0" "$(reqs /order/mycustom "$run" | head -n 1 | jget 'v.before_order_id')"
+check "pop-up: the service answered only orders between them" "yes" "$(e2e_requests /order/mycustom | node -e '
+    let done = false;
+    require("readline").createInterface({ input: process.stdin }).on("line", (l) => {
+        const r = JSON.parse(l);
+        if (!done && r.seq > Number(process.argv[1])) {
+            done = true; console.log(r.status === 200 ? "yes" : "no"); } });' \
+    "$run")"
 sleep 0.5
 e2e_snap offers-popup "$popup"
 read -r px py pw ph < <(probe rect "$popup")
@@ -129,4 +136,18 @@ e2e_control fault '{"kind":"status","status":401,"path":"/order/mycustom"}'
 box=$(e2e_box 20000 "登录状态失效"); check_rc "401: the main window asks to sign in again" $?
 e2e_answer "$box" 2
 e2e_wait_gone "$client_pid" 30; check_rc "401: cancel ends the client" $?
+
+# ---- started with Windows: the window stays hidden, the pop-up polls from the start ------
+run=$(last_seq)
+e2e_start KVClientStartUP
+login=$(login_window); check_rc "started with Windows: sign in" $?
+e2e_type "$login" 1013 kv123456
+e2e_click "$login" 1
+probe gone 20000 "$login" >/dev/null
+ctl offers/custom '{"from_no":120000,"to_no":270300,"add":2}' >/dev/null
+popup=$(e2e_window 30000 ids=1065); check_rc "started with Windows: the pop-up shows the subscription orders" $?
+check "started with Windows: they were asked by this run" "yes" \
+    "$([ "$(nreqs /order/mycustom "$run")" -gt 0 ] && echo yes)"
+check "started with Windows: the main window stays hidden" "0" "$(probe count "dir=$progwin" caption=Kestavon_Win)"
+probe kill "$progwin"
 e2e_end

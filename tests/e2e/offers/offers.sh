@@ -13,12 +13,20 @@ ctl() {   # name [json] [method]
 # A member of the JSON on stdin: jget 'v.items[0].offer_id'
 jget() { node -e 'let s = ""; process.stdin.on("data", (d) => s += d).on("end", () => {
     const v = JSON.parse(s); const r = eval(process.argv[1]); console.log(typeof r === "object" ? JSON.stringify(r) : r); });' "$1"; }
-# The decrypted data of the requests to exactly PATH, one JSON per line.
+# The decrypted data of the requests to exactly PATH, one JSON per line
+# (only those recorded after the sequence number SINCE when it is given).
 reqs() { e2e_requests "$1" | node -e '
     require("readline").createInterface({ input: process.stdin }).on("line", (l) => {
-        const r = JSON.parse(l); if (r.path === process.argv[1]) console.log(JSON.stringify(r.data)); });' "$1"; }
-# How many requests to exactly PATH.
-nreqs() { reqs "$1" | grep -c .; }
+        const r = JSON.parse(l);
+        if (r.path === process.argv[1] && r.seq > Number(process.argv[2])) console.log(JSON.stringify(r.data)); });' \
+    "$1" "${2:-0}"; }
+# How many requests to exactly PATH (after SINCE).
+nreqs() { reqs "$1" "${2:-0}" | grep -c .; }
+# The sequence number of the last recorded request (0 when none): what a
+# later start of the client asks comes after it.
+last_seq() { e2e_requests | node -e '
+    let last = 0; require("readline").createInterface({ input: process.stdin })
+        .on("line", (l) => { last = JSON.parse(l).seq; }).on("close", () => console.log(last));'; }
 # Polls until a request to exactly PATH whose data d makes the test true: wait_req PATH 'd.x === 1' MS
 wait_req() {
     local i

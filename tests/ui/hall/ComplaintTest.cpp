@@ -87,6 +87,7 @@ TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
         {"status", 400, L"今日投诉次数已满", L"投诉失败，错误码-1。"},
         {"status", 500, nullptr, L"投诉失败，错误码500。"},
         {"null", 0, nullptr, L"投诉失败，错误码-99。"},
+        {"null", 400, nullptr, L"投诉失败，错误码-99。"}, // no refusal: nothing to show of it
     };
     for (const auto& c : cases)
     {
@@ -109,6 +110,8 @@ TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
             ASSERT_EQ(2u, ShownBoxes().size());
             EXPECT_EQ(std::wstring(c.pszService), ShownBoxes()[0].strText);
         }
+        else
+            EXPECT_EQ(1u, ShownBoxes().size()) << c.pszKind << " " << c.nStatus;
         EXPECT_TRUE(::IsWindowVisible(pDlg->m_hWnd));
         EXPECT_TRUE(pDlg->m_btnComplain.IsWindowEnabled()) << "the user may try again";
         EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(pDlg->m_hWnd, IDC_COMPLAINT_REASON_3));

@@ -13,7 +13,10 @@
 #include "resources/OrdersRes.h"
 #include "ui/KVPictureCache.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -316,6 +319,147 @@ TEST_F(OrderCardTest, AResultStillQueuedWhenTheCardGoesIsFreed)
     EXPECT_TRUE(
         FreedWhenWindowGoes(pCard->m_hWnd, pCard->m_hWnd, {{WM_OFFER_BID_REFUSED, (WPARAM)pText, 0, pText}}));
     EXPECT_TRUE(ShownBoxes().empty());
+}
+
+// A 400 whose body is the word null is an empty reply like a 200 one:
+// "抢单失败，错误码-99。", never a box of the reply's text or a refusal.
+TEST_F(OrderCardTest, ANullReplyToAGrabCountsAsEmptyWhateverItsStatus)
+{
+    for (int nStatus : {200, 400})
+    {
+        OrderInfo order = NewOrder(1);
+        CTestCard* pCard = Open(order);
+        ShownBoxes().clear();
+        CHostWindow::Clear();
+        ASSERT_TRUE(InjectHallFault("null", "/order/bids/bid", "status", nStatus));
+        pCard->Click(IDC_BIDS_GRAB);
+        ASSERT_TRUE(PumpUntil([&] { return !ShownBoxes().empty(); }, 8000)) << nStatus;
+        PumpFor(200);
+        ASSERT_EQ(1u, ShownBoxes().size()) << nStatus << ": " << U8(ShownBoxes()[0].strText.c_str());
+        EXPECT_TRUE(BoxShown(L"抢单失败，错误码-99。")) << nStatus;
+        EXPECT_EQ(0, CHostWindow::Count(WM_ORDER_STATE_CHANGED)) << nStatus;
+        EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled()) << nStatus;
+        Close();
+    }
+}
+
+namespace
+{
+// The columns of a band of the card (client coordinates) that hold a pixel
+// of the given kind, as runs [first, last] from left to right.
+std::vector<std::pair<int, int>> InkRuns(HWND hCard, const CRect& rcBand, const std::function<bool(DWORD)>& ink)
+{
+    CCapture cap(hCard);
+    CRect rcWindow, rcClient;
+    ::GetWindowRect(hCard, &rcWindow);
+    ::GetClientRect(hCard, &rcClient);
+    ::MapWindowPoints(hCard, nullptr, (POINT*)&rcClient, 2);
+    const int dx = rcClient.left - rcWindow.left, dy = rcClient.top - rcWindow.top;
+    std::vector<std::pair<int, int>> runs;
+    for (int x = rcBand.left; x < rcBand.right; x++)
+    {
+        bool bInk = false;
+        for (int y = rcBand.top; y < rcBand.bottom && !bInk; y++)
+            bInk = ink(cap.At(x + dx, y + dy));
+        if (!bInk)
+            continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+bool PhoneBlue(DWORD c)
+{
+    const int r = c >> 16 & 0xff, b = c & 0xff;
+    return b > 0xc0 && r < 0x90;
+}
+
+bool Dark(DWORD c)
+{
+    return (c >> 16 & 0xff) < 0x60 && (c >> 8 & 0xff) < 0x60 && (c & 0xff) < 0x60;
+}
+
+CRect ChildRectOf(CWnd* pParent, int nId)
+{
+    CRect rc;
+    pParent->GetDlgItem(nId)->GetWindowRect(&rc);
+    pParent->ScreenToClient(&rc);
+    return rc;
+}
+} // namespace
+
+// The phone number shares its row with the grab button: it is drawn whole
+// (every character, in a font that fits) in the space left of the button,
+// masked and in full. The button is hidden for the look, so that what the
+// card draws under it would show.
+TEST_F(OrderCardTest, ThePhoneNumberStandsWholeLeftOfTheGrabButton)
+{
+    OrderInfo order = NewOrder(1);
+    order.phone = L"13877465343";
+    CTestCard* pCard = Open(order);
+    const CRect rcGrab = ChildRectOf(pCard, IDC_BIDS_GRAB);
+    const CRect rcLabel = ChildRectOf(pCard, IDC_BIDS_PHONE_LABEL);
+    CRect rcClient;
+    pCard->GetClientRect(&rcClient);
+    ASSERT_GT(rcGrab.left, rcLabel.right);
+    pCard->m_btnGrab.ShowWindow(SW_HIDE);
+    for (bool bFull : {false, true})
+    {
+        pCard->m_bGrabbed = bFull ? 1 : 0;
+        pCard->Invalidate(TRUE);
+        const CString strShown = COrderBidsDlg::FormatPhone(order.phone, bFull);
+        int nGlyphs = 0;
+        for (int i = 0; i < strShown.GetLength(); i++)
+            nGlyphs += strShown[i] != L' ' ? 1 : 0;
+        const CRect rcBand(rcLabel.right + 1, rcLabel.top - 8, rcClient.right - 3, rcLabel.bottom + 8);
+        const auto runs = InkRuns(pCard->m_hWnd, rcBand, PhoneBlue);
+        ASSERT_FALSE(runs.empty()) << U8(strShown);
+        EXPECT_EQ((int)runs.size(), nGlyphs) << U8(strShown) << ": every character drawn, apart";
+        EXPECT_LT(runs.back().second, rcGrab.left) << U8(strShown) << ": under the grab button";
+    }
+}
+
+// The publisher's firm and name stay on one line where the row holds them;
+// where they do not, the line breaks at the blank and the name stays whole.
+TEST_F(OrderCardTest, APublishersNameIsNeverBrokenInTwo)
+{
+    struct
+    {
+        const wchar_t* pszFirm;
+        const wchar_t* pszName;
+        bool bOneLine;
+    } cases[] = {{L"重庆吉祥配货站", L"朱女士", true}, {L"济南顺风货运信息部", L"周经理", false}};
+    for (const auto& c : cases)
+    {
+        OrderInfo order = NewOrder(1);
+        order.org_name = c.pszFirm;
+        order.user_name = c.pszName;
+        CTestCard* pCard = Open(order);
+        const CRect rcName = ChildRectOf(pCard, IDC_BIDS_PUBLISHER);
+        EXPECT_LT(rcName.right, ChildRectOf(pCard, IDC_BIDS_COMPLAIN).left);
+        CWnd* pValue = pCard->GetDlgItem(IDC_BIDS_PUBLISHER);
+        CClientDC dc(pValue);
+        CFont* pOld = dc.SelectObject(pValue->GetFont()); // the font the value draws with
+        TEXTMETRICW tm = {};
+        ::GetTextMetricsW(dc.m_hDC, &tm);
+        const int nNameWidth = dc.GetTextExtent(CString(c.pszName)).cx;
+        dc.SelectObject(pOld);
+        const int nLine = rcName.top + tm.tmHeight;
+        EXPECT_FALSE(InkRuns(pCard->m_hWnd, CRect(rcName.left, rcName.top, rcName.right, nLine), Dark).empty());
+        const auto second = InkRuns(pCard->m_hWnd, CRect(rcName.left, nLine + 1, rcName.right, rcName.bottom), Dark);
+        if (c.bOneLine)
+            EXPECT_TRUE(second.empty()) << U8(c.pszName) << ": a second line from x " << second[0].first;
+        else
+        {
+            ASSERT_FALSE(second.empty()) << U8(c.pszName);
+            EXPECT_NEAR(second.back().second - second.front().first + 1, nNameWidth, 4)
+                << U8(c.pszName) << ": the second line is the whole name";
+        }
+        Close();
+    }
 }
 
 TEST(OrderCardTextTest, PhoneNumbersAndGoods)

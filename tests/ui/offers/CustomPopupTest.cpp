@@ -2,15 +2,19 @@
 // what it shows, idling, hiding, grabbing, and the service's faults.
 #include "OffersTest.h"
 
+#include "client/app/MainWindowDlg.h"
 #include "client/offers/MyCustomPopupDlg.h"
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"
 #include "common/Messages.h"
 #include "ui/BaseDialog.h"
 #include "ui/KVButton.h"
+#include "KitRes.h"
 #include "OrdersRes.h"
 #include "TestUtil.h"
 
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace
@@ -117,6 +121,48 @@ protected:
     }
 
     CMyCustomPopupDlg* m_pPopup = nullptr;
+};
+
+// The main window without its start sequence (no login, pages or tray icon):
+// its frame, the pop-up it creates and drives by its show state, its teardown.
+class CBareMainWindow : public CMainWindowDlg
+{
+public:
+    // Runs once the window has been hidden and has told its pop-up so.
+    std::function<void()> m_onHidden;
+
+protected:
+    BOOL OnInitDialog() override { return CBaseDialog::OnInitDialog(); }
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus)
+    {
+        CMainWindowDlg::OnShowWindow(bShow, nStatus);
+        if (!bShow && m_onHidden)
+            m_onHidden();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBareMainWindow, CMainWindowDlg)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+class MainWindowPopup : public CustomPopup
+{
+protected:
+    void TearDown() override
+    {
+        if (::IsWindow(m_main.m_hWnd))
+        {
+            m_main.Teardown();
+            m_main.DestroyWindow();
+        }
+        GetCommonData()->m_nStartMode = 0;
+        CustomPopup::TearDown();
+    }
+    CMyCustomPopupDlg* Popup() { return m_main.m_pCustomPopup; }
+    bool PopupShown() { return Popup() && ::IsWindowVisible(Popup()->m_hWnd); }
+
+    CBareMainWindow m_main;
 };
 } // namespace
 
@@ -489,4 +535,69 @@ TEST_F(CustomPopup, LocalModeShowsItsSampleOrderAfterTheRequest)
     EXPECT_FALSE(RequestsTo("/order/mycustom").empty()) << "the request is still sent";
     EXPECT_EQ(OrderIds()[0], 900001);
     EXPECT_EQ(m_pPopup->m_grid.GetCell(0, 1)->GetText(), CString(L"北京-广州"));
+}
+
+// The pop-up takes the main window's state when it is made: a client started
+// with Windows keeps its window hidden from the start, and no show
+// notification ever enables the pop-up.
+TEST_F(MainWindowPopup, TakesTheMainWindowsStateWhenItIsMade)
+{
+    GetCommonData()->m_nStartMode = 2;
+    ASSERT_TRUE(m_main.Create(IDD_KV_DATASELDROP, nullptr));
+    m_main.ApplyStartMode();
+    const int nNewest = AddCustomOrders(BEIJING, GUANGZHOU, 2);
+    m_main.CreateCustomPopup();
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->m_bPopupEnabled, 1) << "started hidden";
+    ASSERT_TRUE(PumpUntil([&] { return PopupShown(); }, 8000)) << "the subscription orders are not shown";
+    CSingleLock lock(&Popup()->m_csList);
+    ASSERT_FALSE(Popup()->m_orderList.IsEmpty());
+    EXPECT_EQ(Popup()->m_orderList.GetHead().order_id, nNewest);
+}
+
+TEST_F(MainWindowPopup, ShownOrMinimisedWhenThePopupIsMade)
+{
+    struct
+    {
+        int nShow;
+        int nEnabled;
+    } cases[] = {{SW_SHOW, 0}, {SW_SHOWMINNOACTIVE, 1}};
+    for (const auto& c : cases)
+    {
+        CBareMainWindow main;
+        ASSERT_TRUE(main.Create(IDD_KV_DATASELDROP, nullptr));
+        main.ShowWindow(c.nShow);
+        main.CreateCustomPopup();
+        ASSERT_NE(main.m_pCustomPopup, nullptr);
+        EXPECT_EQ(main.m_pCustomPopup->m_bPopupEnabled, c.nEnabled) << c.nShow;
+        main.Teardown();
+        main.DestroyWindow();
+    }
+}
+
+// The program's end hides the main window before its pop-up goes, and the
+// hide enables the pop-up: a worker whose wait ends in between asks nothing.
+TEST_F(MainWindowPopup, TheProgramsEndAsksForNoSubscriptionOrders)
+{
+    ASSERT_TRUE(m_main.Create(IDD_KV_DATASELDROP, nullptr));
+    m_main.ShowWindow(SW_SHOW);
+    m_main.CreateCustomPopup();
+    ASSERT_NE(Popup(), nullptr);
+    AddCustomOrders(BEIJING, GUANGZHOU, 1);
+    const std::shared_ptr<CustomPollState> pState = Popup()->m_pPoll;
+    const int nSeq = LastRequestSeq();
+    bool bSettled = false;
+    m_main.m_onHidden = [&] {
+        // here the window is hidden and the pop-up not yet destroyed: wait
+        // until its worker has either asked or ended (it holds a share of the
+        // state while it runs)
+        bSettled = PollUntil([&] {
+            return !RequestsTo("/order/mycustom", nSeq).empty() || pState.use_count() <= 2;
+        });
+    };
+    m_main.Teardown();
+    EXPECT_TRUE(bSettled);
+    EXPECT_TRUE(RequestsTo("/order/mycustom", nSeq).empty()) << "asked while the program quits";
+    EXPECT_EQ(Popup(), nullptr);
+    m_main.DestroyWindow();
 }

@@ -6,6 +6,7 @@
 #include "client/hall/OrderBidsDlg.h"
 #include "client/offers/GridDataSpecialOfferDlg.h"
 #include "client/offers/SpecialOrderBidsDlg.h"
+#include "common/Clock.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
 #include "common/TimeText.h"
@@ -328,7 +329,9 @@ TEST_F(OfferCard, ARefusedBidShowsTheServiceTextAndDisablesOrdering)
 TEST_F(OfferCard, OtherBidFailuresOnlyDisableOrdering)
 {
     for (const char* f : {R"({"kind":"status","status":500,"path":"/specialoffer/bid"})",
-                          R"({"kind":"malformed","path":"/specialoffer/bid"})"})
+                          R"({"kind":"malformed","path":"/specialoffer/bid"})",
+                          R"({"kind":"null","path":"/specialoffer/bid"})",
+                          R"({"kind":"null","status":400,"path":"/specialoffer/bid"})"})
     {
         ASSERT_TRUE(Fault(f));
         Open(ServiceOffer());
@@ -371,4 +374,47 @@ TEST_F(OfferCard, AClosedOfferShowsNoOrderButtonAndComplaintsAboutOneselfAreRefu
     EXPECT_FALSE(Visible(IDC_BIDS_GRAB));
     m_pCard->Click(IDC_BIDS_COMPLAIN);
     EXPECT_TRUE(BoxShown(L"您不可以投诉自己喔~~"));
+}
+
+// Each tick repaints the remaining time whole: after a few ticks it looks as
+// a fresh paint of the whole card shows it, not like the seconds drawn over
+// each other.
+TEST_F(OfferCard, TheCountdownRepaintsTheTimeWholeEachTick)
+{
+    CHeldClock clock;
+    Open(ServiceOffer(R"({"fields":{"left_time":7200}})"));
+    ASSERT_TRUE(PollUntil([&] { return m_pCard->m_pPicButton1 && m_pCard->m_pPicButton2; }));
+    m_pCard->UpdateWindow();
+    SYSTEMTIME now;
+    KvGetLocalTime(&now);
+    for (int i = 0; i < 5; i++)
+    {
+        now.wSecond++; // 08:30:05 on: no minute is carried
+        KvSetTestClock(&now);
+        m_pCard->SendMessage(WM_TIMER, IDT_COUNTDOWN_TICK, 0);
+        m_pCard->UpdateWindow();
+    }
+    const CRect rcTime = m_pCard->m_rcTimeText;
+    ASSERT_GT(rcTime.Width(), 0);
+    CString strLeft;
+    ASSERT_TRUE(GetRemainTimeText(m_pCard->m_offer.end_time, strLeft));
+    EXPECT_EQ(strLeft, CString(L"[01:59:55]"));
+    const CCapture ticked(m_pCard->m_hWnd);
+    m_pCard->Invalidate(TRUE);
+    const CCapture fresh(m_pCard->m_hWnd);
+    CRect rcWindow, rcClient;
+    m_pCard->GetWindowRect(&rcWindow);
+    m_pCard->GetClientRect(&rcClient);
+    m_pCard->ClientToScreen(&rcClient);
+    const int dx = rcClient.left - rcWindow.left, dy = rcClient.top - rcWindow.top;
+    int nDiffer = 0, nBlue = 0;
+    for (int y = rcTime.top; y < rcTime.bottom; y++)
+        for (int x = rcTime.left; x < rcTime.right; x++)
+        {
+            const DWORD c = fresh.At(x + dx, y + dy);
+            nDiffer += ticked.At(x + dx, y + dy) != c ? 1 : 0;
+            nBlue += (c & 0xff) > 0xc0 && (c >> 16 & 0xff) < 0x80 ? 1 : 0;
+        }
+    EXPECT_GT(nBlue, 20) << "the time is drawn";
+    EXPECT_EQ(nDiffer, 0) << "pixels of earlier ticks left in the time";
 }

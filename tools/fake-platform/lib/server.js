@@ -278,8 +278,8 @@ function createPlatform(options) {
                     req, 'normal');
                 return;
             case 'null':
-                write(res, rec, { status: 200, type: JSON_TYPE, body: Buffer.from(fault.text || 'null', 'utf8') },
-                    req, 'normal');
+                write(res, rec, { status: fault.status || 200, type: JSON_TYPE,
+                    body: Buffer.from(fault.text || 'null', 'utf8') }, req, 'normal');
                 return;
             case 'delay': {
                 if (fault.hang) {

@@ -72,7 +72,8 @@ test('reset of the control side drops pending faults; bad faults are refused', a
     assert.equal((await h.control(port, 'GET', 'faults')).length, 1);
     await h.control(port, 'POST', 'reset');
     assert.equal((await search()).status, 200);
-    for (const def of [{ kind: 'nope' }, { kind: 'status' }, { kind: 'delay', ms: 'x' }, { kind: 'null', count: 0 }]) {
+    for (const def of [{ kind: 'nope' }, { kind: 'status' }, { kind: 'delay', ms: 'x' }, { kind: 'null', count: 0 },
+                       { kind: 'null', status: 500 }]) {
         const r = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify(def) });
         assert.equal(r.status, 400, JSON.stringify(def));
     }
@@ -86,6 +87,9 @@ test('malformed, null and wrongtype bodies', async () => {
     assert.throws(() => JSON.parse(bad.body));
     await fault({ kind: 'null' });
     assert.equal((await search()).body, 'null');
+    await fault({ kind: 'null', status: 400 });
+    const refused = await search();
+    assert.deepEqual([refused.status, refused.body], [400, 'null']);
 
     await fault({ kind: 'wrongtype' });
     const items = h.json(await search());
