@@ -27,7 +27,7 @@
 //   find HWND ID             the handle of the first visible descendant with that id (pages'
 //                            controls lie below the main window's page dialogs)
 //   parent HWND              the handle of its parent window
-//   findtext HWND TEXT       the first window below HWND (at any depth) whose text is TEXT
+//   findtext HWND TEXT       the first visible window below HWND (at any depth) whose text is TEXT
 //   text HWND ID | settext HWND ID TEXT | checked HWND ID | enabled HWND ID | visible HWND ID
 //   pos HWND ID              a progress bar's position
 //   rect HWND [ID]           screen rectangle "x y w h" (of the child ID)
@@ -299,7 +299,8 @@ struct CDescendantSearch
 BOOL CALLBACK FindDescendantText(HWND hWnd, LPARAM lParam)
 {
     CDescendantSearch* p = (CDescendantSearch*)lParam;
-    if (TextOf(hWnd) != p->strText)
+    // Only what shows: a hidden page may hold a window of the same text.
+    if (TextOf(hWnd) != p->strText || !::IsWindowVisible(hWnd))
         return TRUE;
     p->hFound = hWnd;
     return FALSE;

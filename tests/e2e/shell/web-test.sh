@@ -9,10 +9,15 @@
 e2e_begin
 
 loading_shown() { probe count "dir=$progwin" ids=1103; }
-# Clicks the link with this text in the main window's browser.
+# Clicks the link with this text in the main window's browser, once the page
+# has made it (the page's title is set before its links are).
 click_link() {
-    local link
-    link=$(probe findtext "$main" "$1") || return 1
+    local link i
+    for i in $(seq 1 100); do
+        link=$(probe findtext "$main" "$1") && break
+        sleep 0.1
+    done
+    [ -n "$link" ] || return 1
     e2e_click "$link"
 }
 module_page() {   # button title: shows the module and waits for its page
@@ -44,7 +49,7 @@ probe close "$folder" >/dev/null
 probe gone 5000 "$folder"
 # A telephone link does nothing but log.
 module_page 1806 我的订单; check_rc "web: my orders shows its page" $?
-click_link 联系客服
+click_link 联系客服; check_rc "web: the telephone link is there" $?
 for i in $(seq 1 50); do e2e_log | grep -q '网页加载错误：tel:4006005656' && break; sleep 0.1; done
 check_match "web: a telephone link is logged" '网页加载错误：tel:4006005656' "$(e2e_log)"
 sleep 1
