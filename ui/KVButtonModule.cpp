@@ -3,6 +3,16 @@
 #include "common/CommonData.h"
 #include "ui/KVPictureCache.h"
 
+#include <memory>
+
+namespace
+{
+// Where the panel's texts start, and the smallest size a long name is drawn in.
+const int g_nUserTextLeft = 72;
+const int g_nUserNameTop = 32;
+const int g_nUserNameMinHeight = 12;
+} // namespace
+
 IMPLEMENT_DYNAMIC(CKVButtonModule, CButton)
 
 BEGIN_MESSAGE_MAP(CKVButtonModule, CButton)
@@ -146,12 +156,33 @@ void CKVButtonModule::DrawUserPanel(Gdiplus::Graphics& g, HDC hDC, int W, int H)
     g.FillEllipse(&dot, 74, 60, 10, 10);
     ::SelectObject(hDC, m_fontLarge.m_hObject);
     Gdiplus::Font large(hDC);
-    g.DrawString(strFirst.GetString(), -1, &large, Gdiplus::PointF(72, 10), &white);
+    g.DrawString(strFirst.GetString(), -1, &large, Gdiplus::PointF((Gdiplus::REAL)g_nUserTextLeft, 10), &white);
     if (!strName.IsEmpty())
-        g.DrawString(strName.GetString(), -1, &large, Gdiplus::PointF(72, 32), &white);
+        DrawUserName(g, hDC, strName, W);
     ::SelectObject(hDC, m_fontStatus.m_hObject);
     Gdiplus::Font status(hDC);
     g.DrawString(strStatus.GetString(), -1, &status, Gdiplus::PointF(90, 57), &white);
+}
+
+// The name starts where the Part of the panel puts it and keeps to the
+// button: a long one gets a smaller font, and past the smallest it ends in
+// an ellipsis, so that no part of it is lost beyond the button's edge.
+void CKVButtonModule::DrawUserName(Gdiplus::Graphics& g, HDC hDC, const CString& strName, int W)
+{
+    const int nWidth = W - g_nUserTextLeft - 2;
+    if (nWidth <= 0)
+        return;
+    // The default layout, as the greeting above it is drawn with.
+    Gdiplus::StringFormat format;
+    format.SetFormatFlags(format.GetFormatFlags() | Gdiplus::StringFormatFlagsNoWrap);
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    LOGFONTW lf = {};
+    m_fontLarge.GetLogFont(&lf);
+    std::unique_ptr<Gdiplus::Font> pFont = KvFitFont(g, hDC, lf, strName, nWidth, format, g_nUserNameMinHeight);
+    Gdiplus::SolidBrush white(0xffffffff);
+    Gdiplus::RectF rcName((Gdiplus::REAL)g_nUserTextLeft, (Gdiplus::REAL)g_nUserNameTop, (Gdiplus::REAL)nWidth,
+                          pFont->GetHeight(&g) + 2);
+    g.DrawString(strName.GetString(), -1, pFont.get(), rcName, &format, &white);
 }
 
 void CKVButtonModule::DrawTab(Gdiplus::Graphics& g, HDC hDC, int W, int H)

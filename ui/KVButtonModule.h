@@ -35,5 +35,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void DrawUserPanel(Gdiplus::Graphics& g, HDC hDC, int W, int H);
+    void DrawUserName(Gdiplus::Graphics& g, HDC hDC, const CString& strName, int W);
     void DrawTab(Gdiplus::Graphics& g, HDC hDC, int W, int H);
 };

@@ -117,8 +117,6 @@ protected:
 
     // ---- painting (OrderBidsDlgPaint.cpp) ----
     CRect GetPhoneRect();
-    std::unique_ptr<Gdiplus::Font> FitPhoneFont(Gdiplus::Graphics& g, HDC hDC, const CString& strPhone,
-                                                const CRect& rcPhone, const Gdiplus::StringFormat& format);
 
     // ---- special-offer mode (OrderBidsDlgOffer.cpp) ----
     void InitSpecialOffer();

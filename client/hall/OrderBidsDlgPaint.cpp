@@ -8,6 +8,7 @@
 #include "common/CommonData.h"
 #include "common/TimeText.h"
 #include "resources/OrdersRes.h"
+#include "ui/KitGdiPlus.h"
 
 #include <memory>
 
@@ -69,25 +70,6 @@ CRect COrderBidsDlg::GetPhoneRect()
     if (!rcGrab.IsRectEmpty() && rcGrab.left - g_nPhoneGap < nRight)
         nRight = rcGrab.left - g_nPhoneGap;
     return CRect(rcLabel.right + 18, rcLabel.top - 12, nRight, rcLabel.bottom + 10);
-}
-
-// The phone font, or the largest smaller one in which the text, laid out
-// with the format it is drawn with, fits the rectangle's width.
-std::unique_ptr<Gdiplus::Font> COrderBidsDlg::FitPhoneFont(Gdiplus::Graphics& g, HDC hDC, const CString& strPhone,
-                                                          const CRect& rcPhone, const Gdiplus::StringFormat& format)
-{
-    LOGFONTW lf = {};
-    m_fontPhone.GetLogFont(&lf);
-    const int nSign = lf.lfHeight < 0 ? -1 : 1;
-    for (int nHeight = abs(lf.lfHeight);; --nHeight)
-    {
-        lf.lfHeight = nSign * nHeight;
-        std::unique_ptr<Gdiplus::Font> pFont(new Gdiplus::Font(hDC, &lf));
-        Gdiplus::RectF rcText;
-        g.MeasureString(strPhone.GetString(), -1, pFont.get(), Gdiplus::PointF(0, 0), &format, &rcText);
-        if (nHeight <= g_nPhoneMinHeight || rcText.Width <= (Gdiplus::REAL)rcPhone.Width())
-            return pFont;
-    }
 }
 
 void COrderBidsDlg::OnPaint()
@@ -160,7 +142,10 @@ void COrderBidsDlg::OnPaint()
         phoneFormat.SetAlignment(Gdiplus::StringAlignmentNear);
         phoneFormat.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         phoneFormat.SetFormatFlags(phoneFormat.GetFormatFlags() | Gdiplus::StringFormatFlagsNoWrap);
-        std::unique_ptr<Gdiplus::Font> pPhone = FitPhoneFont(g, hDC, strPhone, rcPhone, phoneFormat);
+        LOGFONTW lfPhone = {};
+        m_fontPhone.GetLogFont(&lfPhone);
+        std::unique_ptr<Gdiplus::Font> pPhone =
+            KvFitFont(g, hDC, lfPhone, strPhone, rcPhone.Width(), phoneFormat, g_nPhoneMinHeight);
         g.FillRectangle(&white, ToRectF(rcPhone));
         g.DrawString(strPhone.GetString(), -1, pPhone.get(), ToRectF(rcPhone), &phoneFormat, &blue);
     });

@@ -201,6 +201,45 @@ TEST_F(Kit, UserPanelShowsTheLoginState)
     panel.DestroyWindow();
 }
 
+// The user's name keeps to the panel: a name too long for its font is drawn
+// smaller (or ends in an ellipsis), never cut at the button's edge; one that
+// fits is drawn as it was.
+TEST_F(Kit, UserPanelKeepsTheNameInsideTheButton)
+{
+    Host h;
+    CCommonData* pData = GetCommonData();
+    const CString strSaved = pData->m_session.user_name;
+    pData->m_bLoggedIn = 1;
+    // The rightmost column of the name's row that holds ink, in a panel W wide.
+    auto nameRight = [&](const wchar_t* pszName, int W) {
+        pData->m_session.user_name = pszName;
+        CKVButtonModule panel;
+        panel.m_bUserStatus = 1;
+        EXPECT_TRUE(panel.Create(L"", WS_CHILD | WS_VISIBLE, CRect(10, 40, 10 + W, 128), &h.dlg, 4003));
+        panel.Invalidate(FALSE);
+        PumpFor(20);
+        CCapture cap(panel.m_hWnd);
+        int nRight = -1;
+        for (int x = 72; x < cap.Width(); x++)
+            for (int y = 34; y < 55; y++)
+                if (cap.At(x, y) != 0x4d7198u)
+                    nRight = x;
+        panel.DestroyWindow();
+        return nRight;
+    };
+    const wchar_t* names[] = {L"用户0001", L"用户00013800138000", L"欧阳建国物流有限公司"};
+    for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); i++)
+    {
+        SCOPED_TRACE(i);
+        const int nRight = nameRight(names[i], 157);
+        EXPECT_GT(nRight, 100) << "the name is drawn";
+        EXPECT_LT(nRight, 157 - 2) << "cut at the edge";
+    }
+    EXPECT_EQ(nameRight(L"王建国", 157), nameRight(L"王建国", 200)) << "a name that fits keeps its size";
+    pData->m_session.user_name = strSaved;
+    pData->m_bLoggedIn = 0;
+}
+
 namespace
 {
 // Leftmost and topmost pixel that is not the background colour.
