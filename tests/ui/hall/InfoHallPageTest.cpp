@@ -464,6 +464,31 @@ TEST_F(TabSearchSetTest, DestinationsAreChosenWithinTheRules)
     EXPECT_EQ(180000, back.GetTail().code);
 }
 
+// The picker buttons are blue, the area buttons framed; "确定" and "清空"
+// keep the plain button look.
+TEST_F(TabSearchSetTest, OnlyThePickerButtonsAreBlue)
+{
+    CTabSearchSetDlg* pDlg = Open(0, CList<AreaInfo>(), 0);
+    CKVButton plain;
+    struct Look
+    {
+        CKVButton* pButton;
+        KVARGB clrBack;
+        KVARGB clrBackHover;
+    };
+    const Look looks[] = {{&pDlg->m_btnFromDrop, 0xff2aa7d4, 0xff2ac3d4},
+                          {&pDlg->m_btnToDrop, 0xff2aa7d4, 0xff2ac3d4},
+                          {&pDlg->m_btnFromArea, 0xff2aa7d4, 0xff2aa7d4},
+                          {&pDlg->m_btnToArea, 0xff2aa7d4, 0xff2aa7d4},
+                          {&pDlg->m_btnConfirm, plain.m_clrBack, plain.m_clrBackHover},
+                          {&pDlg->m_btnClear, plain.m_clrBack, plain.m_clrBackHover}};
+    for (const Look& look : looks)
+    {
+        EXPECT_EQ(look.clrBack, look.pButton->m_clrBack) << look.pButton->GetDlgCtrlID();
+        EXPECT_EQ(look.clrBackHover, look.pButton->m_clrBackHover) << look.pButton->GetDlgCtrlID();
+    }
+}
+
 TEST_F(TabSearchSetTest, ConfirmingWithoutDestinationsAsksFirst)
 {
     CList<AreaInfo> to;
