@@ -120,8 +120,7 @@ BOOL CModuleInfoHallDlg::OnInitDialog()
         pButton->EnableButton(false);
     ApplyTabLook(m_btnTabFeed, true);
     ApplyTabLook(m_btnTabOffers, false);
-    m_btnFromArea.SetButtonText(g_strBeijing);
-    m_btnToArea.SetButtonText(g_strWholeCountry);
+    // The area buttons stay empty until the filters are restored at login.
 
     m_pFeedGrid = new CGridDataDlg;
     m_pFeedGrid->m_hNotifyWnd = m_hWnd;

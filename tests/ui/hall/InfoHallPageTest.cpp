@@ -150,6 +150,9 @@ TEST_F(InfoHallPageTest, FeedsWhoseWorkersOutwaitTheEndAreNotFreedUnderThem)
 TEST_F(InfoHallPageTest, AFirstLoginWithNothingSavedAsksForBeijingToTheWholeCountry)
 {
     CTestPage* pPage = OpenPage();
+    // Empty until the filters are restored.
+    EXPECT_EQ(CString(), Text(pPage->m_btnFromArea));
+    EXPECT_EQ(CString(), Text(pPage->m_btnToArea));
     int nSeq = LastRequestSeq();
     pPage->OnLoginReady();
     EXPECT_EQ(CString(L"北京"), Text(pPage->m_btnFromArea));
