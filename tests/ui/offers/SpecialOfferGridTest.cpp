@@ -335,11 +335,12 @@ TEST_F(OfferGrid, AFilterChangeStartsOverWithinASecond)
     to.GetTail().code = TIANJIN;
     to.AddTail(AreaInfo());
     to.GetTail().code = GUANGZHOU;
+    // A poll already on its way may still arrive with the old filter: the
+    // start-over is the first request that carries the new one. Counted
+    // before the change, which wakes the worker at once.
+    const size_t nAsked = FeedRequests().size();
     EXPECT_TRUE(m_pGrid->SetFilter(0, TRUE, 2, to));
     EXPECT_FALSE(m_pGrid->SetFilter(0, TRUE, 2, to)) << "the same first destination is no change";
-    // a poll already on its way may still arrive with the old filter: the
-    // start-over is the first request that carries the new one
-    const size_t nAsked = FeedRequests().size();
     auto startOver = [&] {
         const std::vector<Json::Value> asked = FeedRequests();
         for (size_t i = nAsked; i < asked.size(); i++)
