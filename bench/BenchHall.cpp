@@ -63,12 +63,12 @@ public:
     int Refresh(const std::string& bytes)
     {
         CString strReply = FromUtf8String(bytes);
-        int nNewest = 0, nOldest = 0, nCount = 0;
-        if (!ParseFeedReply(strReply, 1, nNewest, nOldest, nCount))
+        int nNewRows = 0;
+        if (!ParseFeedReply(strReply, 1, m_nFilterSerial, nNewRows))
             return 0;
         FillGrid(1, 0);
         m_grid.UpdateWindow();
-        return nCount;
+        return GetOrderCount();
     }
     long long SumOfIds()
     {

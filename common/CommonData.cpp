@@ -44,6 +44,14 @@ void DeleteCommonData(bool bFinal)
     delete p;
 }
 
+CCommonData* ExchangeCommonDataForTest(CCommonData* pData)
+{
+    std::lock_guard<std::mutex> lock(g_mxCommonData);
+    CCommonData* pOld = g_pCommonData;
+    g_pCommonData = pData;
+    return pOld;
+}
+
 void SetExeDirOverride(const CString& strDir)
 {
     std::lock_guard<std::mutex> lock(g_mxExeDir);

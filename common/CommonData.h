@@ -124,6 +124,9 @@ public:
 CCommonData* GetCommonData();
 // bFinal = false lets a later GetCommonData create a fresh object (tests).
 void DeleteCommonData(bool bFinal = true);
+// Tests: puts pData in place of the current object and returns that one;
+// neither is created or deleted.
+CCommonData* ExchangeCommonDataForTest(CCommonData* pData);
 
 // Program paths; each ends as the Parts give (directories end in "\").
 CString GetExeDir();

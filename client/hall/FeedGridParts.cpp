@@ -75,14 +75,38 @@ void ShowFeedRows(CWnd& dlg, CKVGridCtrlEx& grid, int bPolling, int nNewRows, in
     grid.Invalidate(FALSE);
 }
 
-void PostPagingState(HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam)
+void GetFeedPagingState(CKVGridCtrlEx& grid, int nCount, WPARAM& wParam, LPARAM& lParam)
 {
-    if (!hNotifyWnd)
+    wParam = 0;
+    lParam = 0;
+    if (nCount == 0 || !::IsWindow(grid.m_hWnd))
+        return;
+    int bPastFirstRow = 0, bBottomReached = 0;
+    grid.GetScrollState(bPastFirstRow, bBottomReached);
+    wParam = (WPARAM)bPastFirstRow;
+    lParam = bBottomReached ? 0 : 1;
+}
+
+void PostPagingState(CWnd& dlg, HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam)
+{
+    // The feed's own style, not IsWindowVisible: a page hidden behind another
+    // module keeps its buttons current.
+    if (!hNotifyWnd || !(dlg.GetStyle() & WS_VISIBLE))
         return;
     if (nCount == 0)
         ::PostMessageW(hNotifyWnd, WM_GRID_SCROLLED, 0, 0);
     else
         ::PostMessageW(hNotifyWnd, WM_GRID_SCROLLED, wParam, lParam ? 0 : 1);
+}
+
+void PostFeedPagingState(CWnd& dlg, HWND hNotifyWnd, CKVGridCtrlEx& grid, int nCount)
+{
+    if (!hNotifyWnd || !(dlg.GetStyle() & WS_VISIBLE))
+        return;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    GetFeedPagingState(grid, nCount, wParam, lParam);
+    ::PostMessageW(hNotifyWnd, WM_GRID_SCROLLED, wParam, lParam);
 }
 
 void LogFeedLine(const CString& strText)
@@ -95,6 +119,19 @@ HWND FeedMainWindow()
 {
     CCommonData* pData = GetCommonData();
     return pData ? pData->m_hMainWnd : nullptr;
+}
+
+int FeedRefreshSeconds()
+{
+    CCommonData* pData = GetCommonData();
+    const int nSeconds = pData ? (int)pData->m_nRefreshInterval : 0;
+    return nSeconds > 0 ? nSeconds : 15;
+}
+
+bool IsFeedSignedIn()
+{
+    CCommonData* pData = GetCommonData();
+    return pData && pData->m_bLoggedIn;
 }
 
 bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD dwMs)
@@ -206,8 +243,7 @@ void SetFeedJoinLimitForTest(DWORD dwMs)
     g_dwFeedJoinMs = dwMs ? dwMs : FEED_JOIN_MS;
 }
 
-void ReportFeedBatch(HWND hFeed, HWND hNotifyWnd, int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId,
-                     int& nOldestId)
+int MoveFeedIds(int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId, int& nOldestId)
 {
     int nNewRows = 0;
     if (bPolling)
@@ -219,7 +255,5 @@ void ReportFeedBatch(HWND hFeed, HWND hNotifyWnd, int bPolling, int nFirstId, in
     }
     else
         nOldestId = nLastId;
-    ::PostMessageW(hFeed, WM_FEED_ROWS_READY, (WPARAM)bPolling, (LPARAM)nNewRows);
-    if (hNotifyWnd)
-        ::PostMessageW(hNotifyWnd, WM_GRID_SCROLLED, 1, 1);
+    return nNewRows;
 }

@@ -27,14 +27,24 @@ void LayoutFeedGrid(CWnd& dlg, CKVGridCtrlEx& grid, int nFixedRest, int nThird);
 // scroll the grid to the top, new rows are highlighted for nHighlightMs.
 void ShowFeedRows(CWnd& dlg, CKVGridCtrlEx& grid, int bPolling, int nNewRows, int& nHighlightRows,
                   UINT nHighlightMs);
-// The paging state a feed grid tells its page after a scroll: (0, 0) for an
-// empty list, else scrolled past the first row and whether more lie below.
-void PostPagingState(HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam);
+// The paging state of a feed grid as its page shows it: (0, 0) for an empty
+// list, else scrolled past the first row and whether more rows lie below.
+void GetFeedPagingState(CKVGridCtrlEx& grid, int nCount, WPARAM& wParam, LPARAM& lParam);
+// Tells the page the paging state after a scroll of the grid (wParam
+// scrolled past the first row, lParam the bottom reached). Only the feed on
+// screen tells it: a feed on a hidden tab would set the buttons of another.
+void PostPagingState(CWnd& dlg, HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam);
+// Tells the page the grid's paging state as it is now (after a batch).
+void PostFeedPagingState(CWnd& dlg, HWND hNotifyWnd, CKVGridCtrlEx& grid, int nCount);
 
 // Worker side. A line of the log (nothing once the common data is gone).
 void LogFeedLine(const CString& strText);
 // The main window's handle, or null.
 HWND FeedMainWindow();
+// The seconds between two polls (the settings' interval, else 15).
+int FeedRefreshSeconds();
+// The user is signed in.
+bool IsFeedSignedIn();
 // Waits up to dwMs on a feed's wake event; false when the feed is closing.
 // A wake for a filter change is used once; a closing feed keeps it set.
 bool NapOnWakeEvent(HANDLE hWakeEvent, const std::atomic<int>& bClosing, DWORD dwMs);
@@ -87,8 +97,6 @@ template <class FEED> void DeleteFeedDialog(FEED*& pFeed)
     pFeed = nullptr;
 }
 // A batch of nCount records read by a feed cycle: moves the newest and
-// oldest ids, then posts WM_FEED_ROWS_READY (polling flag, rows to highlight:
-// none on a first load or for older rows) to the feed and WM_GRID_SCROLLED
-// (1, 1) to its page.
-void ReportFeedBatch(HWND hFeed, HWND hNotifyWnd, int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId,
-                     int& nOldestId);
+// oldest ids and returns the rows to highlight (none on a first load or for
+// older rows).
+int MoveFeedIds(int bPolling, int nFirstId, int nLastId, int nCount, int& nNewestId, int& nOldestId);

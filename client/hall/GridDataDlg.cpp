@@ -25,7 +25,6 @@ const wchar_t g_strLogFeedFailed[] = L"信息大厅获取数据失败 错误码%
 const wchar_t g_strLogParseFailed[] = L"更新数据解析失败";
 const wchar_t* const g_strHeaders[CGridDataDlg::GRID_COLUMNS] = {L"路线", L"信息", L"物流园", L"抢单"};
 const int DEFAULT_DEPARTURE = 120000;
-const int DEFAULT_REFRESH_SECONDS = 15;
 } // namespace
 
 IMPLEMENT_DYNAMIC(CGridDataDlg, CDialog)
@@ -46,8 +45,9 @@ CGridDataDlg::CGridDataDlg()
     : CDialog(IDD_GRID_DATA, nullptr), m_bInitialized(0), m_nNewestOrderId(0), m_nOldestOrderId(0),
       m_nFromNo(DEFAULT_DEPARTURE), m_bResetPending(0), m_hFeedThread(nullptr), m_bLoadingOlder(0),
       m_hNotifyWnd(nullptr), m_bSearchTab(0), m_nMaxOrders(1000), m_nHighlightRows(0), m_bStopFeed(0),
-      m_hOlderThread(nullptr), m_hWakeEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_bClosing(0),
-      m_bPollingRunning(0), m_bOlderRunning(0)
+      m_hRequestLockWait(nullptr), m_hOlderThread(nullptr),
+      m_hWakeEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_bClosing(0), m_bPollingRunning(0),
+      m_bOlderRunning(0), m_nFilterSerial(0)
 {
 }
 
@@ -60,7 +60,10 @@ CGridDataDlg::~CGridDataDlg()
         m_rowIndex.clear();
         m_orders.RemoveAll();
     }
-    m_toAreas.RemoveAll();
+    {
+        CSingleLock lock(&m_csFilter);
+        m_toAreas.RemoveAll();
+    }
     if (m_hWakeEvent)
         ::CloseHandle(m_hWakeEvent);
 }
@@ -198,19 +201,6 @@ bool CGridDataDlg::GetOrderAt(int nIndex, OrderInfo& order)
     return true;
 }
 
-bool CGridDataDlg::HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const
-{
-    return !m_toAreas.IsEmpty() && !toAreas.IsEmpty() && m_nFromNo == nFromNo &&
-           m_toAreas.GetHead().code == toAreas.GetHead().code;
-}
-
-void CGridDataDlg::ReplaceFilter(int nFromNo, const CList<AreaInfo>& toAreas)
-{
-    CSingleLock lock(&m_csFilter);
-    m_nFromNo = nFromNo;
-    m_toAreas = toAreas;
-}
-
 void CGridDataDlg::GetFilter(int& nFromNo, CList<AreaInfo>& toAreas)
 {
     CSingleLock lock(&m_csFilter);
@@ -226,9 +216,8 @@ int CGridDataDlg::SetFilter(int nCode, int bMarkReset, int nKind, const CList<Ar
         return 1;
     }
     {
-        CSingleLock lock(&m_csRequest);
+        CSingleLock lock(&m_csFilter);
         bool bSameFirst = !m_toAreas.IsEmpty() && !toAreas.IsEmpty() && m_toAreas.GetHead().code == toAreas.GetHead().code;
-        CSingleLock filterLock(&m_csFilter);
         switch (nKind)
         {
         case 1:
@@ -251,10 +240,13 @@ int CGridDataDlg::SetFilter(int nCode, int bMarkReset, int nKind, const CList<Ar
             break;
         }
         if (bMarkReset)
+        {
             m_bResetPending = 1;
+            ++m_nFilterSerial;
+        }
     }
-    if (bMarkReset && m_hWakeEvent)
-        ::SetEvent(m_hWakeEvent);
+    if (bMarkReset)
+        WakeFeed();
     return 1;
 }
 
@@ -272,25 +264,29 @@ void CGridDataDlg::WakeFeed()
 
 void CGridDataDlg::ClearAndStop()
 {
-    CSingleLock lock(&m_csRequest);
+    {
+        // First: a worker that takes the filter below sees the stop with it.
+        CSingleLock workerLock(&m_csWorker);
+        m_bStopFeed = 1;
+    }
+    {
+        CSingleLock filterLock(&m_csFilter);
+        m_nFromNo = DEFAULT_DEPARTURE;
+        m_toAreas.RemoveAll();
+        ++m_nFilterSerial; // a cycle under way keeps nothing of its reply
+    }
     {
         CSingleLock listLock(&m_csList);
         m_orders.RemoveAll();
         RebuildRowIndex();
+        m_nNewestOrderId = 0;
+        m_nOldestOrderId = 0;
     }
-    ReplaceFilter(DEFAULT_DEPARTURE, CList<AreaInfo>());
-    m_nNewestOrderId = 0;
-    m_nOldestOrderId = 0;
     if (::IsWindow(m_hWnd))
         KillTimer(IDT_ROW_HIGHLIGHT);
     m_nHighlightRows = 0;
     ResetGrid(0);
-    {
-        CSingleLock workerLock(&m_csWorker);
-        m_bStopFeed = 1;
-    }
-    if (m_hWakeEvent)
-        ::SetEvent(m_hWakeEvent);
+    WakeFeed();
 }
 
 // ---- the grid (UI thread) -------------------------------------------------
@@ -338,6 +334,12 @@ void CGridDataDlg::FillGrid(int bPolling, int nNewRows)
         m_grid.SetupRows(nRows, 1, ROW_HEIGHT);
     }
     ShowFeedRows(*this, m_grid, bPolling, nNewRows, m_nHighlightRows, HIGHLIGHT_MS);
+    PostFeedPagingState(*this, m_hNotifyWnd, m_grid, GetOrderCount());
+}
+
+void CGridDataDlg::GetPagingState(WPARAM& wParam, LPARAM& lParam)
+{
+    GetFeedPagingState(m_grid, GetOrderCount(), wParam, lParam);
 }
 
 LRESULT CGridDataDlg::OnFeedRowsReady(WPARAM wParam, LPARAM lParam)
@@ -465,7 +467,7 @@ LRESULT CGridDataDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)
         m_bLoadingOlder = 1;
         StartFeed(0);
     }
-    PostPagingState(m_hNotifyWnd, nCount, wParam, lParam);
+    PostPagingState(*this, m_hNotifyWnd, nCount, wParam, lParam);
     return 0;
 }
 
@@ -566,6 +568,11 @@ void CGridDataDlg::RunFeed(int bPolling)
     // The window as it was when the worker started: once it is destroyed a
     // late post fails instead of reaching the thread's own queue.
     const HWND hFeed = m_hWnd;
+    // Taken now, while the common data surely exists: a worker that is still
+    // in a request when the dialog's end gives up waiting for it must not
+    // read it after the program has freed it.
+    const HWND hMain = FeedMainWindow();
+    const int nSeconds = FeedRefreshSeconds();
     int bQuiet = 0;
     for (;;)
     {
@@ -583,8 +590,7 @@ void CGridDataDlg::RunFeed(int bPolling)
         }
         else if (m_bStopFeed)
             break;
-        CCommonData* pData = GetCommonData();
-        if (!pData || !pData->m_bLoggedIn)
+        if (!IsFeedSignedIn())
         {
             if (!bPolling)
                 break;
@@ -592,95 +598,29 @@ void CGridDataDlg::RunFeed(int bPolling)
                 break;
             continue;
         }
-        if (m_nFromNo != 0)
+        int nFromNo;
         {
+            CSingleLock filterLock(&m_csFilter);
+            nFromNo = m_nFromNo;
+        }
+        if (nFromNo != 0)
+        {
+            // Tests: a sign that the worker finds the lock taken and waits for it.
+            if (bPolling && m_hRequestLockWait)
+            {
+                if (::TryEnterCriticalSection(m_csRequest))
+                    m_csRequest.Unlock();
+                else
+                    ::SetEvent(m_hRequestLockWait);
+            }
             CSingleLock requestLock(&m_csRequest);
-            // A search cleared (ClearAndStop) while this worker waited for the
-            // lock left the default filter behind: no cycle with it; the stop
-            // is taken at the top.
-            if (m_bStopFeed)
-                continue;
-            // A reset asked for meanwhile belongs to the polling worker.
-            if (!bPolling && m_bResetPending)
-                break;
-            int nBefore, nAfter;
-            if (bPolling && m_nNewestOrderId != 0)
-            {
-                nBefore = m_nNewestOrderId;
-                nAfter = 1;
-                bQuiet = 1;
-            }
-            else
-            {
-                nBefore = m_nOldestOrderId;
-                nAfter = 0;
-            }
-            if (m_bResetPending)
-            {
-                bQuiet = 0;
-                ::PostMessageW(hFeed, WM_FEED_RESET_GRID, 0, 0);
-                {
-                    CSingleLock listLock(&m_csList);
-                    m_orders.RemoveAll();
-                    RebuildRowIndex();
-                }
-                m_nNewestOrderId = 0;
-                m_nOldestOrderId = 0;
-                m_bResetPending = 0;
-                nBefore = 0;
-                nAfter = 0;
-            }
-            else if (bPolling)
-                PollOrderStates(hFeed);
-
-            HWND hMain = FeedMainWindow();
-            bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(hFeed);
-            if (bShowLoading)
-                ::PostMessageW(hMain, WM_SHOW_LOADING, 1, 0);
-
-            Json::Value request(Json::objectValue);
-            request["before_order_id"] = nBefore;
-            request["need_after"] = nAfter;
-            request["from_no"] = m_nFromNo;
-            if (m_toAreas.IsEmpty())
-                request["to_no"] = 0;
-            else
-            {
-                CString strTo;
-                for (POSITION pos = m_toAreas.GetHeadPosition(); pos;)
-                {
-                    const AreaInfo& area = m_toAreas.GetNext(pos);
-                    strTo.AppendFormat(strTo.IsEmpty() ? L"%d" : L",%d", area.code);
-                }
-                request["to_no"] = ToUtf8String(strTo);
-            }
-            if (!m_bClosing)
-            {
-                CString strReply;
-                int nResult = PostServiceRequest(g_strUrlOrderSearch, request, strReply);
-                if (m_bClosing)
-                    ; // the dialog has ended meanwhile: nothing more is posted
-                else if (nResult == 0 && !IsNullReply(strReply))
-                {
-                    int nNewest = 0, nOldest = 0, nCount = 0;
-                    if (ParseFeedReply(strReply, bPolling, nNewest, nOldest, nCount) && nCount >= 1)
-                        ReportFeedBatch(hFeed, m_hNotifyWnd, bPolling, nNewest, nOldest, nCount,
-                                        m_nNewestOrderId, m_nOldestOrderId);
-                }
-                else if (nResult != 401)
-                {
-                    CString strLog;
-                    strLog.Format(g_strLogFeedFailed, nResult);
-                    LogFeedLine(strLog);
-                }
-            }
+            bool bGoOn = RunFeedCycle(bPolling, hFeed, hMain, bQuiet);
             requestLock.Unlock();
-            if (bShowLoading && !m_bClosing)
-                ::PostMessageW(hMain, WM_SHOW_LOADING, 0, 0);
+            if (!bGoOn)
+                break;
         }
         if (!bPolling)
             break;
-        int nSeconds = pData->m_nRefreshInterval > 0 ? (int)pData->m_nRefreshInterval : DEFAULT_REFRESH_SECONDS;
         for (int i = 0; i < nSeconds && !m_bResetPending && !m_bStopFeed; ++i)
         {
             if (!Nap(1000))
@@ -692,9 +632,112 @@ void CGridDataDlg::RunFeed(int bPolling)
     MarkWorkerEnded(bPolling);
 }
 
-bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nNewest, int& nOldest, int& nCount)
+bool CGridDataDlg::RunFeedCycle(int bPolling, HWND hFeed, HWND hMain, int& bQuiet)
 {
-    nCount = 0;
+    // The filter as the UI thread last handed it over.
+    int nFromNo, nSerial;
+    CList<AreaInfo> toAreas;
+    bool bReset;
+    {
+        CSingleLock filterLock(&m_csFilter);
+        // A search cleared (ClearAndStop, which marks the stop before it
+        // leaves the default filter behind) since the worker's pass began,
+        // while it waited for the request lock: no cycle with that filter;
+        // the stop is taken at the top.
+        if (m_bStopFeed)
+            return true;
+        // A reset asked for meanwhile belongs to the polling worker.
+        if (!bPolling && m_bResetPending)
+            return false;
+        nFromNo = m_nFromNo;
+        toAreas = m_toAreas;
+        nSerial = m_nFilterSerial;
+        bReset = m_bResetPending != 0;
+    }
+    if (nFromNo == 0)
+        return true;
+    int nBefore, nAfter;
+    {
+        CSingleLock listLock(&m_csList);
+        if (bReset)
+        {
+            // The grid's part of the reset is done on the UI thread.
+            ::PostMessageW(hFeed, WM_FEED_RESET_GRID, 0, 0);
+            m_orders.RemoveAll();
+            RebuildRowIndex();
+            m_nNewestOrderId = 0;
+            m_nOldestOrderId = 0;
+        }
+        if (bPolling && m_nNewestOrderId != 0)
+        {
+            nBefore = m_nNewestOrderId;
+            nAfter = 1;
+            bQuiet = 1;
+        }
+        else
+        {
+            nBefore = m_nOldestOrderId;
+            nAfter = 0;
+        }
+    }
+    if (bReset)
+    {
+        bQuiet = 0;
+        CSingleLock filterLock(&m_csFilter);
+        // A reset asked for since the filter was taken stays for the next cycle.
+        if (m_nFilterSerial == nSerial)
+            m_bResetPending = 0;
+    }
+    else if (bPolling)
+        PollOrderStates(hFeed);
+
+    bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(hFeed);
+    if (bShowLoading)
+        ::PostMessageW(hMain, WM_SHOW_LOADING, 1, 0);
+
+    Json::Value request(Json::objectValue);
+    request["before_order_id"] = nBefore;
+    request["need_after"] = nAfter;
+    request["from_no"] = nFromNo;
+    if (toAreas.IsEmpty())
+        request["to_no"] = 0;
+    else
+    {
+        CString strTo;
+        for (POSITION pos = toAreas.GetHeadPosition(); pos;)
+        {
+            const AreaInfo& area = toAreas.GetNext(pos);
+            strTo.AppendFormat(strTo.IsEmpty() ? L"%d" : L",%d", area.code);
+        }
+        request["to_no"] = ToUtf8String(strTo);
+    }
+    if (!m_bClosing)
+    {
+        CString strReply;
+        int nResult = PostServiceRequest(g_strUrlOrderSearch, request, strReply);
+        if (m_bClosing)
+            ; // the dialog has ended meanwhile: nothing more is read or posted
+        else if (nResult == 0 && !IsNullReply(strReply))
+        {
+            int nNewRows = 0;
+            if (ParseFeedReply(strReply, bPolling, nSerial, nNewRows))
+                ::PostMessageW(hFeed, WM_FEED_ROWS_READY, (WPARAM)bPolling, (LPARAM)nNewRows);
+        }
+        else if (nResult != 401)
+        {
+            CString strLog;
+            strLog.Format(g_strLogFeedFailed, nResult);
+            LogFeedLine(strLog);
+        }
+    }
+    if (bShowLoading && !m_bClosing)
+        ::PostMessageW(hMain, WM_SHOW_LOADING, 0, 0);
+    return true;
+}
+
+bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int nSerial, int& nNewRows)
+{
+    nNewRows = 0;
     CSingleLock parseLock(&FeedParseLock());
     CList<OrderInfo> batch;
     int nReplyCount = 0;
@@ -709,11 +752,11 @@ bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nN
         LogFeedLine(g_strLogParseFailed);
         return false;
     }
-    nCount = batch.GetCount();
+    int nCount = batch.GetCount();
     if (nCount < 1)
         return false;
-    nNewest = batch.GetHead().order_id;
-    nOldest = batch.GetTail().order_id;
+    int nNewest = batch.GetHead().order_id;
+    int nOldest = batch.GetTail().order_id;
     for (POSITION pos = batch.GetHeadPosition(); pos;)
     {
         OrderInfo& order = batch.GetNext(pos);
@@ -721,6 +764,10 @@ bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nN
         order.cargo_text = FormatCargoText(order);
     }
     CSingleLock lock(&m_csList);
+    // A reset or a clearing since the request was built: its rows are not
+    // this filter's.
+    if (m_nFilterSerial != nSerial)
+        return false;
     if (bPolling)
         m_orders.SpliceHead(batch);
     else
@@ -728,6 +775,7 @@ bool CGridDataDlg::ParseFeedReply(const CString& strReply, int bPolling, int& nN
     while (m_orders.GetCount() > m_nMaxOrders)
         m_orders.RemoveTail();
     RebuildRowIndex();
+    nNewRows = MoveFeedIds(bPolling, nNewest, nOldest, nCount, m_nNewestOrderId, m_nOldestOrderId);
     return true;
 }
 
@@ -754,17 +802,21 @@ void CGridDataDlg::PollOrderStates(HWND hFeed)
     Json::Value root;
     if (!ParseJsonReply(strReply, root) || !root.isObject())
         return;
+    // Only ids the reply names are applied; one value that cannot be read
+    // makes the whole reply unreadable, and nothing of it is applied.
+    std::vector<std::pair<int, int>> changes;
     for (const auto& state : states)
     {
         char szKey[16];
         snprintf(szKey, sizeof(szKey), "%d", state.first);
-        // Only ids the reply names are applied.
         if (!root.isMember(szKey))
             continue;
         int nState = 0;
         if (!JsonGetInt(root, szKey, nState))
-            continue;
+            return;
         if (nState != state.second)
-            ::PostMessageW(hFeed, WM_ORDER_STATE_CHANGED, (WPARAM)state.first, (LPARAM)nState);
+            changes.emplace_back(state.first, nState);
     }
+    for (const auto& change : changes)
+        ::PostMessageW(hFeed, WM_ORDER_STATE_CHANGED, (WPARAM)change.first, (LPARAM)change.second);
 }

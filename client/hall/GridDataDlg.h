@@ -6,21 +6,27 @@
 // for the dialog's life: the state poll of the open orders, then the search
 // for orders newer than the newest held (after a reset: the newest page).
 // A one-shot worker (StartFeed(0)) loads the page below the oldest order
-// when the user scrolls to the bottom. Workers read the filter and the ids
-// under m_csRequest, which they hold for a whole cycle (so the two workers
-// never overlap and a filter never changes under a running cycle); they
-// splice, trim and empty m_orders under m_csList; they tell the UI thread by
-// posting WM_FEED_ROWS_READY, WM_ORDER_STATE_CHANGED, WM_GRID_SCROLLED and
-// WM_FEED_RESET_GRID (the grid's reset for a new filter) to this dialog and
-// WM_SHOW_LOADING / WM_SESSION_EXPIRED to the main window. The UI thread
-// reads m_orders under m_csList and sets up rows and scrolls under m_csGrid.
+// when the user scrolls to the bottom. A worker holds m_csRequest for a
+// whole cycle, so the two workers never overlap; the UI thread never takes
+// it. The filter (m_nFromNo, m_toAreas) is handed over under m_csFilter, a
+// lock nobody holds across a request: the UI thread changes it there (with
+// the reset mark), a worker copies it there at the start of its cycle, and
+// every change that drops the rows (a reset, a clearing) moves
+// m_nFilterSerial, so a cycle still under way with the old filter keeps
+// nothing of its reply. m_orders and the newest and oldest ids change under
+// m_csList. Workers tell the UI thread by posting WM_FEED_ROWS_READY,
+// WM_ORDER_STATE_CHANGED and WM_FEED_RESET_GRID (the grid's reset for a new
+// filter) to this dialog and WM_SHOW_LOADING / WM_SESSION_EXPIRED to the
+// main window; the UI thread sets up rows and scrolls under m_csGrid and
+// tells the page the grid's paging state (WM_GRID_SCROLLED) after each
+// batch and scroll, while the feed is the one shown.
 // Workers sleep on m_hWakeEvent, so a filter change, a stop or the dialog's
 // end cuts a sleep short; the dialog's end joins them (bounded), and no
 // request is sent and nothing is posted once it has begun. A worker still in
 // a request when the join gives up keeps the dialog: its owner does not free
-// it (DeleteFeedDialog), and a direct delete waits for the worker.
-// m_nFromNo and m_toAreas change under m_csRequest and m_csFilter both, so
-// the UI thread reads a copy under m_csFilter without waiting for a request.
+// it (DeleteFeedDialog), and a direct delete waits for the worker. Such a
+// worker touches nothing of the common data either, which the program frees
+// next: what it needs of it is copied when it starts.
 // A worker marks itself ended under m_csWorker as its last use of the
 // dialog; StartFeed never waits for one (an ending worker's handle is kept
 // for the join), and starts none while one of the same kind runs.
@@ -49,17 +55,15 @@ public:
     // worker again when it has ended (a search tab that was set again).
     void ResumeFeed();
     // nKind 1 departure, 2 destinations, 3 both (empty list: ClearAndStop);
-    // 1 when something changed or the kind is not 1 to 3.
+    // 1 when something changed or the kind is not 1 to 3. Never waits for
+    // a request: the worker takes the new filter at its next cycle.
     int SetFilter(int nCode, int bMarkReset, int nKind, const CList<AreaInfo>& toAreas);
     void ClearAndStop();
-    // The filter is this departure with this first destination already
-    // (both lists non-empty); the caller holds m_csRequest.
-    bool HasFilter(int nFromNo, const CList<AreaInfo>& toAreas) const;
-    // Sets the departure and the destinations; the caller holds m_csRequest.
-    void ReplaceFilter(int nFromNo, const CList<AreaInfo>& toAreas);
     // A copy of the filter that never waits for a request.
     void GetFilter(int& nFromNo, CList<AreaInfo>& toAreas);
-    // Cuts the workers' sleep short (a filter was changed directly).
+    // The paging state the page shows for this feed now (UI thread).
+    void GetPagingState(WPARAM& wParam, LPARAM& lParam);
+    // Cuts the workers' sleep short.
     void WakeFeed();
     // Tells the workers the dialog is ending (they send nothing more), without
     // waiting; an owner of several feeds asks them all before it joins any.
@@ -78,13 +82,13 @@ public:
     CCriticalSection m_csRequest;
     CCriticalSection m_csGrid;
     CCriticalSection m_csList;
-    CCriticalSection m_csFilter; // with m_csRequest: m_nFromNo, m_toAreas
+    CCriticalSection m_csFilter; // m_nFromNo, m_toAreas, the reset mark's handing over
     CKVGridCtrlEx m_grid;
     CList<OrderInfo> m_orders; // under m_csList
-    int m_nNewestOrderId;      // under m_csRequest
+    int m_nNewestOrderId;      // under m_csList
     int m_nOldestOrderId;
-    int m_nFromNo;
-    CList<AreaInfo> m_toAreas;
+    int m_nFromNo;             // under m_csFilter
+    CList<AreaInfo> m_toAreas; // under m_csFilter
     std::atomic<int> m_bResetPending;
     HANDLE m_hFeedThread; // the polling worker
     std::atomic<int> m_bLoadingOlder;
@@ -93,6 +97,9 @@ public:
     int m_nMaxOrders;
     int m_nHighlightRows;
     std::atomic<int> m_bStopFeed;
+    // Tests: an event the polling worker sets when it finds m_csRequest taken
+    // and waits for it (set before the worker starts).
+    HANDLE m_hRequestLockWait;
 
     static const int GRID_COLUMNS = 4;
     static const int MIN_ROWS = 30;
@@ -130,7 +137,13 @@ protected:
     // ---- worker thread ----
     static DWORD WINAPI FeedThreadProc(LPVOID pParam);
     void RunFeed(int bPolling);
-    bool ParseFeedReply(const CString& strReply, int bPolling, int& nNewest, int& nOldest, int& nCount);
+    // One cycle under m_csRequest; false when a worker for older rows finds a
+    // reset pending (it ends without work).
+    bool RunFeedCycle(int bPolling, HWND hFeed, HWND hMain, int& bQuiet);
+    // Reads a reply; a batch read under the filter of nSerial, still the
+    // current one, is spliced into the list and moves the ids. nNewRows: the
+    // rows to highlight. False when nothing was taken.
+    bool ParseFeedReply(const CString& strReply, int bPolling, int nSerial, int& nNewRows);
     void PollOrderStates(HWND hFeed);
     // Waits up to dwMs for the wake event; false when the dialog is ending.
     bool Nap(DWORD dwMs);
@@ -151,4 +164,6 @@ protected:
     int m_bPollingRunning;
     int m_bOlderRunning;
     std::vector<HANDLE> m_endedWorkers; // ending workers, joined by JoinWorkers
+    // Moves (under m_csFilter) with every change of the filter that drops the rows.
+    std::atomic<int> m_nFilterSerial;
 };

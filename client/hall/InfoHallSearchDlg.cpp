@@ -149,15 +149,9 @@ void CInfoHallSearchDlg::SetTabFilter(int nFromNo, int nTab, const CList<AreaInf
 {
     if (nTab >= 0 && nTab < TAB_COUNT && m_pGrids[nTab])
     {
-        CGridDataDlg* pGrid = m_pGrids[nTab];
-        if (toAreas.IsEmpty())
-            pGrid->ClearAndStop();
-        else
-        {
-            CSingleLock lock(&pGrid->m_csRequest);
-            if (!pGrid->HasFilter(nFromNo, toAreas))
-                pGrid->ReplaceFilter(nFromNo, toAreas);
-        }
+        // The grid's worker has not run yet: no reset mark. An empty list
+        // clears the grid.
+        m_pGrids[nTab]->SetFilter(nFromNo, 0, 3, toAreas);
         m_nTabFromNos[nTab] = nFromNo;
         m_tabToAreas[nTab] = toAreas;
     }
@@ -187,22 +181,11 @@ void CInfoHallSearchDlg::ApplySearch(int s, int nFromNo, const CList<AreaInfo>& 
     m_tabToAreas[s] = toAreas;
     if (CGridDataDlg* pGrid = m_pGrids[s])
     {
-        if (toAreas.IsEmpty())
-            pGrid->ClearAndStop();
-        else
+        // Another departure or first destination starts the feed over; an
+        // empty list clears the grid.
+        pGrid->SetFilter(nFromNo, 1, 3, toAreas);
+        if (!toAreas.IsEmpty())
         {
-            bool bReset = false;
-            {
-                CSingleLock lock(&pGrid->m_csRequest);
-                if (!pGrid->HasFilter(nFromNo, toAreas))
-                {
-                    pGrid->ReplaceFilter(nFromNo, toAreas);
-                    pGrid->m_bResetPending = 1;
-                    bReset = true;
-                }
-            }
-            if (bReset)
-                pGrid->WakeFeed();
             // A grid cleared earlier polls again.
             CCommonData* pData = GetCommonData();
             if (pData && pData->m_bLoggedIn)

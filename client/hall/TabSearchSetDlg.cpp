@@ -86,8 +86,7 @@ BOOL CTabSearchSetDlg::OnInitDialog()
     ApplyBlueButtonLook(m_btnToDrop);
     ApplyAreaButtonLook(m_btnFromArea);
     ApplyAreaButtonLook(m_btnToArea);
-    ApplyBlueButtonLook(m_btnConfirm);
-    ApplyBlueButtonLook(m_btnClear);
+    // "确定" and "清空" keep the plain button look.
     RebuildChips();
     if (CCommonData* pData = GetCommonData())
         m_btnFromArea.SetButtonText(pData->GetAreaName(m_nChosenFromNo));

@@ -120,8 +120,7 @@ BOOL CModuleInfoHallDlg::OnInitDialog()
         pButton->EnableButton(false);
     ApplyTabLook(m_btnTabFeed, true);
     ApplyTabLook(m_btnTabOffers, false);
-    m_btnFromArea.SetButtonText(g_strBeijing);
-    m_btnToArea.SetButtonText(g_strWholeCountry);
+    // The area buttons stay empty until the filters are restored at login.
 
     m_pFeedGrid = new CGridDataDlg;
     m_pFeedGrid->m_hNotifyWnd = m_hWnd;
@@ -201,6 +200,24 @@ void CModuleInfoHallDlg::SwitchTab(int nTab)
     if (m_pSpecialOfferGrid)
         m_pSpecialOfferGrid->ShowWindow(nTab == 2 ? SW_SHOW : SW_HIDE);
     UpdateAreaButtons();
+    ShowPagingStateOfShownGrid();
+}
+
+void CModuleInfoHallDlg::ShowPagingStateOfShownGrid()
+{
+    // Reports still queued were sent for the grid shown before: its state
+    // is not this one's.
+    MSG msg;
+    while (::PeekMessageW(&msg, m_hWnd, WM_GRID_SCROLLED, WM_GRID_SCROLLED, PM_REMOVE))
+    {
+    }
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    if (m_nCurrentTab == 1 && m_pFeedGrid)
+        m_pFeedGrid->GetPagingState(wParam, lParam);
+    else if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
+        m_pSpecialOfferGrid->GetPagingState(wParam, lParam);
+    OnGridScrolled(wParam, lParam);
 }
 
 void CModuleInfoHallDlg::UpdateAreaButtons()
@@ -390,12 +407,9 @@ void CModuleInfoHallDlg::RestoreFilters()
             m_btnFromArea.SetButtonText(strSend.IsEmpty() ? CString(g_strBeijing) : AreaName(nFrom));
             m_btnToArea.SetButtonText(strReceive.IsEmpty() || !pData ? CString(g_strWholeCountry)
                                                                       : pData->GetAreaNames(list));
+            // No reset mark: the feed's worker has not run yet.
             if (m_pFeedGrid)
-            {
-                CSingleLock lock(&m_pFeedGrid->m_csRequest);
-                if (!m_pFeedGrid->HasFilter(nFrom, list))
-                    m_pFeedGrid->ReplaceFilter(nFrom, list);
-            }
+                m_pFeedGrid->SetFilter(nFrom, 0, 3, list);
         }
         else if (i == -1 && m_pSpecialOfferGrid)
             m_pSpecialOfferGrid->SetFilter(nFrom, FALSE, 3, list);

@@ -3,7 +3,9 @@
 // filter, "我的定制", "我要下单", paging) above the main order feed with the
 // five search tabs under it, or the special offers. It keeps the filters per
 // user in the settings file, restores them after login and starts the
-// feeds. UI thread only; the feeds' own workers are in CGridDataDlg.
+// feeds. The paging buttons show the state of the grid on screen: only the
+// grid shown reports it, and a tab switch shows the state of the grid it
+// brings up. UI thread only; the feeds' own workers are in CGridDataDlg.
 #pragma once
 
 #include "client/base/ModuleBaseDlg.h"
@@ -65,6 +67,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void UpdateAreaButtons();
+    // After a tab switch: the paging buttons show the state of the grid now shown.
+    void ShowPagingStateOfShownGrid();
     // The grid of the current tab and its grid lock.
     bool GetShownGrid(CCriticalSection*& pLock, CKVGridCtrlEx*& pGrid);
     void SetPagingEnabled(CKVButton& button, bool bEnable);

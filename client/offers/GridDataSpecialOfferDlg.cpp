@@ -174,13 +174,12 @@ BOOL CGridDataSpecialOfferDlg::SetFilter(int nFromCode, BOOL bRequestReset, int 
         default:
             break;
         }
+        // With the filter: a cycle takes both at once.
+        if (bChanged && bRequestReset)
+            m_bResetPending = 1;
     }
-    if (bChanged && bRequestReset)
-    {
-        m_bResetPending = 1;
-        if (m_hWakeEvent)
-            ::SetEvent(m_hWakeEvent);
-    }
+    if (bChanged && bRequestReset && m_hWakeEvent)
+        ::SetEvent(m_hWakeEvent);
     return bChanged;
 }
 
@@ -237,6 +236,12 @@ void CGridDataSpecialOfferDlg::FillGrid(BOOL bPolling, int nNewRows)
         }
     }
     ShowFeedRows(*this, m_grid, bPolling, nNewRows, m_nHighlightRows, HIGHLIGHT_MS);
+    PostFeedPagingState(*this, m_hNotifyWnd, m_grid, GetOfferCount());
+}
+
+void CGridDataSpecialOfferDlg::GetPagingState(WPARAM& wParam, LPARAM& lParam)
+{
+    GetFeedPagingState(m_grid, GetOfferCount(), wParam, lParam);
 }
 
 LRESULT CGridDataSpecialOfferDlg::OnFeedRowsReady(WPARAM wParam, LPARAM lParam)
@@ -354,7 +359,7 @@ LRESULT CGridDataSpecialOfferDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)
         m_bLoadingOlder = 1;
         StartFeed(FALSE);
     }
-    PostPagingState(m_hNotifyWnd, nCount, wParam, lParam);
+    PostPagingState(*this, m_hNotifyWnd, nCount, wParam, lParam);
     return 0;
 }
 

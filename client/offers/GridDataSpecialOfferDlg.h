@@ -13,8 +13,7 @@
 // the two never overlap (the UI thread never takes it). m_offers, m_nFromNo
 // and m_toAreas are read and changed under m_csList (a worker copies the
 // filter); the grid's rows are set up under m_csGrid, taken before m_csList.
-// Workers report by posting: WM_FEED_ROWS_READY, WM_GRID_SCROLLED,
-// WM_SPECIAL_OFFER_PUSH (a heap OrderDetailInfo the dialog frees),
+// Workers report by posting: WM_FEED_ROWS_READY, WM_SPECIAL_OFFER_PUSH (a heap OrderDetailInfo the dialog frees),
 // WM_OFFER_NOTICE (a heap CString the dialog frees), WM_OFFER_RESET_GRID
 // (the grid's reset for a new filter, done here) to this dialog, and
 // WM_SHOW_LOADING / WM_SESSION_EXPIRED to the main window. They sleep on a
@@ -23,7 +22,10 @@
 // under m_csWorker, and those still queued go with the window); the end
 // joins them (bounded). A worker still in a request when the join gives up
 // keeps the dialog: its owner does not free it (DeleteFeedDialog), and a
-// direct delete waits for the worker.
+// direct delete waits for the worker; it touches nothing of the common data
+// either, which the program frees next (what it needs of it is copied when
+// it starts). The UI thread tells the page the grid's paging state
+// (WM_GRID_SCROLLED) after each batch and scroll, while the tab is shown.
 #pragma once
 
 #include "client/offers/OrderDetailInfo.h"
@@ -57,6 +59,8 @@ public:
     // nKind 1 departure only, 2 destinations only, 3 both, anything else no
     // data but counts as changed; TRUE when something changed.
     BOOL SetFilter(int nFromCode, BOOL bRequestReset, int nKind, const CList<AreaInfo>& toAreas);
+    // The paging state the page shows for this grid now (UI thread).
+    void GetPagingState(WPARAM& wParam, LPARAM& lParam);
 
     // Column 1 of an offer: its wanted goods and price, then the bracketed
     // time left ("[%H:%M:%S]" or "[已过期]").

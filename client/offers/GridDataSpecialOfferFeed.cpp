@@ -22,7 +22,6 @@ namespace
 const wchar_t g_strLogFeedFailed[] = L"信息大厅获取数据失败 错误码%d";
 const wchar_t g_strLogParseFailed[] = L"更新数据解析失败";
 const wchar_t g_strLogJoinLate[] = L"特惠信息数据线程未能按时结束";
-const int DEFAULT_REFRESH_SECONDS = 15;
 
 // "%d" of the first code, ",%d" of each further one.
 CString JoinDestinationCodes(const CList<AreaInfo>& areas)
@@ -133,13 +132,17 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
     // The window as it was when the worker started: once it is destroyed a
     // late post fails instead of reaching the thread's own queue.
     const HWND hFeed = m_hWnd;
+    // Taken now, while the common data surely exists: a worker that is still
+    // in a request when the dialog's end gives up waiting for it must not
+    // read it after the program has freed it.
+    const HWND hMain = FeedMainWindow();
+    const int nSeconds = FeedRefreshSeconds();
     int bQuiet = 0;
     for (;;)
     {
         if (m_bStopFeed || m_bClosing)
             return;
-        CCommonData* pData = GetCommonData();
-        if (!pData || !pData->m_bLoggedIn)
+        if (!IsFeedSignedIn())
         {
             if (!bPolling || !Nap(1000))
                 return;
@@ -147,6 +150,24 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
         }
         {
             CSingleLock requestLock(&m_csRequest);
+            // The filter and its reset mark, taken together at the cycle's
+            // start: a change made later waits for the next cycle, so no
+            // request carries a new filter without its start-over.
+            int nFromNo;
+            CList<AreaInfo> toAreas;
+            bool bReset;
+            {
+                CSingleLock listLock(&m_csList);
+                nFromNo = m_nFromNo;
+                toAreas = m_toAreas;
+                bReset = m_bResetPending != 0;
+                if (bReset)
+                {
+                    m_offers.RemoveAll();
+                    RebuildRowIndex();
+                    m_bResetPending = 0;
+                }
+            }
             int nBefore, nAfter;
             if (bPolling && m_nNewestOfferId != 0)
             {
@@ -159,19 +180,13 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
                 nBefore = m_nOldestOfferId;
                 nAfter = m_nOldestOfferId == 0 ? 1 : 0;
             }
-            if (m_bResetPending)
+            if (bReset)
             {
                 bQuiet = 0;
                 // the grid's part of the reset is done on the UI thread
                 ::PostMessageW(hFeed, WM_OFFER_RESET_GRID, 0, 0);
-                {
-                    CSingleLock listLock(&m_csList);
-                    m_offers.RemoveAll();
-                    RebuildRowIndex();
-                }
                 m_nNewestOfferId = 0;
                 m_nOldestOfferId = 0;
-                m_bResetPending = 0;
                 nBefore = 0;
                 nAfter = 1;
             }
@@ -182,7 +197,6 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
                     PollOfferNotice(hFeed);
             }
 
-            const HWND hMain = FeedMainWindow();
             const bool bShowLoading = !bQuiet && hMain && ::IsWindowVisible(hFeed);
             if (bShowLoading)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 1, 0);
@@ -190,17 +204,14 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
             Json::Value request(Json::objectValue);
             request["before_offer_id"] = nBefore;
             request["need_after"] = nAfter;
-            {
-                CSingleLock listLock(&m_csList);
-                request["from_no"] = m_nFromNo;
-                // No destination, or the whole country alone (what an empty
-                // saved value restores), is no filter: the integer 0.
-                const CString strTo = JoinDestinationCodes(m_toAreas);
-                if (strTo.IsEmpty() || strTo == L"0")
-                    request["to_no"] = 0;
-                else
-                    request["to_no"] = ToUtf8String(strTo);
-            }
+            request["from_no"] = nFromNo;
+            // No destination, or the whole country alone (what an empty
+            // saved value restores), is no filter: the integer 0.
+            const CString strTo = JoinDestinationCodes(toAreas);
+            if (strTo.IsEmpty() || strTo == L"0")
+                request["to_no"] = 0;
+            else
+                request["to_no"] = ToUtf8String(strTo);
             if (!m_bClosing)
             {
                 CString strReply;
@@ -211,8 +222,11 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
                 {
                     int nFirst = 0, nLast = 0, nCount = 0;
                     if (ParseFeedReply(strReply, nFirst, nLast, nCount, bPolling) && nCount >= 1)
-                        ReportFeedBatch(hFeed, m_hNotifyWnd, bPolling, nFirst, nLast, nCount,
-                                        m_nNewestOfferId, m_nOldestOfferId);
+                    {
+                        const int nNewRows =
+                            MoveFeedIds(bPolling, nFirst, nLast, nCount, m_nNewestOfferId, m_nOldestOfferId);
+                        ::PostMessageW(hFeed, WM_FEED_ROWS_READY, (WPARAM)bPolling, (LPARAM)nNewRows);
+                    }
                 }
                 else if (nResult != 401)
                 {
@@ -227,8 +241,6 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
         }
         if (!bPolling)
             return;
-        const int nSeconds =
-            pData->m_nRefreshInterval > 0 ? (int)pData->m_nRefreshInterval : DEFAULT_REFRESH_SECONDS;
         for (int i = 0; i < nSeconds && !m_bResetPending && !m_bStopFeed; ++i)
         {
             if (!Nap(1000))
@@ -287,7 +299,7 @@ void CGridDataSpecialOfferDlg::PollPushMessage(HWND hFeed)
 {
     CString strReply;
     const int nResult = GetServiceRequest(g_strUrlSpecialOfferPushMsg, nullptr, EXPIRY_POST, strReply);
-    if (IsNullReply(strReply) || nResult == 401)
+    if (m_bClosing || IsNullReply(strReply) || nResult == 401)
         return;
     std::unique_ptr<OrderDetailInfo> pOrder(new OrderDetailInfo);
     if (!ParseOrderDetail(strReply, *pOrder))
@@ -301,7 +313,7 @@ void CGridDataSpecialOfferDlg::PollOfferNotice(HWND hFeed)
 {
     CString strReply;
     const int nResult = GetServiceRequest(g_strUrlSpecialOfferAddOrDel, nullptr, EXPIRY_POST, strReply);
-    if (IsNullReply(strReply) || nResult == 401)
+    if (m_bClosing || IsNullReply(strReply) || nResult == 401)
         return;
     Json::Value root;
     CString strTitle;

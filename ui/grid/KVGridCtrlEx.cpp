@@ -74,18 +74,25 @@ void CKVGridCtrlEx::ScrollPage(int nUp, int /*nUnused*/)
     Refresh();
 }
 
+void CKVGridCtrlEx::GetScrollState(int& bPastFirstRow, int& bBottomReached)
+{
+    CRect rcClient;
+    if (IsWindowReady())
+        GetClientRect(&rcClient);
+    int h0 = GetRowHeight(0);
+    int nPos = GetScrollPosition(SB_VERT);
+    bPastFirstRow = nPos >= h0 ? 1 : 0;
+    bBottomReached = m_nVertScrollMax - nPos <= rcClient.Height() - h0 ? 1 : 0;
+}
+
 void CKVGridCtrlEx::PostScrolled()
 {
     HWND hParent = IsWindowReady() ? ::GetParent(m_hWnd) : nullptr;
     if (!hParent)
         return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    int h0 = GetRowHeight(0);
-    int nPos = GetScrollPosition(SB_VERT);
-    WPARAM wParam = nPos >= h0 ? 1 : 0;
-    LPARAM lParam = m_nVertScrollMax - nPos <= rcClient.Height() - h0 ? 1 : 0;
-    ::PostMessageW(hParent, WM_GRID_SCROLLED, wParam, lParam);
+    int bPastFirstRow = 0, bBottomReached = 0;
+    GetScrollState(bPastFirstRow, bBottomReached);
+    ::PostMessageW(hParent, WM_GRID_SCROLLED, (WPARAM)bPastFirstRow, (LPARAM)bBottomReached);
 }
 
 void CKVGridCtrlEx::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)

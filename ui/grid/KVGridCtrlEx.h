@@ -15,6 +15,9 @@ public:
     void SetupRows(int nRows, int nFixedRows, int nRowHeight);
     void ScrollToTop(int nUnused);
     void ScrollPage(int nUp, int nUnused);
+    // What WM_GRID_SCROLLED carries: scrolled past the first row, and the
+    // rest of the rows fits below row 0 (the bottom is reached).
+    void GetScrollState(int& bPastFirstRow, int& bBottomReached);
 
     BOOL m_bHideFixedRows = FALSE;
 

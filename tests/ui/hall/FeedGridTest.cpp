@@ -3,7 +3,9 @@
 #include "HallTest.h"
 
 #include "FakePlatform.h"
+#include "client/hall/FeedGridParts.h"
 #include "client/hall/GridDataDlg.h"
+#include "client/hall/HallLooks.h"
 #include "client/hall/KVGridCellEx.h"
 #include "common/CommonData.h"
 #include "common/HttpRequest.h"
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -467,18 +470,145 @@ TEST_F(FeedGridTest, ARestartAsThePollingWorkerEndsDoesNotWaitForIt)
 // default filter the clearing left behind, and ends.
 TEST_F(FeedGridTest, AClearingWhileTheWorkerWaitsForTheLockEndsItWithoutACycle)
 {
+    HANDLE hWaiting = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_pGrid->m_hRequestLockWait = hWaiting;
     FirstLoad();
     int nSeq = 0;
+    bool bWaited = false;
     {
         CSingleLock lock(&m_pGrid->m_csRequest);
-        PumpFor(2500); // the worker's next pass (one a second) waits for the lock
-        m_pGrid->ClearAndStop();
+        // The worker's next pass finds the lock taken and waits for it.
+        bWaited = PollUntil([&] { return ::WaitForSingleObject(hWaiting, 0) == WAIT_OBJECT_0; }, 8000);
+        if (bWaited)
+            m_pGrid->ClearAndStop();
         nSeq = LastRequestSeq();
     }
+    ASSERT_TRUE(bWaited) << "the worker did not come to the lock";
     ASSERT_TRUE(PollUntil([&] { return !m_pGrid->IsPolling(); }, 8000));
-    PumpFor(500);
+    m_pGrid->m_hRequestLockWait = nullptr;
+    ::CloseHandle(hWaiting);
     EXPECT_TRUE(RequestsTo("/order/search", nSeq).empty()) << "a cycle with the default filter";
+    EXPECT_TRUE(RequestsTo("/order/truckorders/status", nSeq).empty()) << "a cycle with the default filter";
     EXPECT_EQ(0, m_pGrid->GetOrderCount());
+}
+
+// The UI thread never waits for a feed request: a filter change or a
+// clearing while a cycle waits for its reply returns with the reply still
+// held. The next cycle starts over with the new filter; a clearing keeps
+// nothing of the late reply.
+TEST_F(FeedGridTest, FilterChangesAndAClearingDoNotWaitForTheRequestUnderWay)
+{
+    FirstLoad();
+    struct Change
+    {
+        const char* pszName;
+        int nKind;
+        int nCode; // the departure given
+        int nTo;   // the destination given, 0 for none
+        int nFromAfter;
+        const char* pszToAfter; // to_no of the next search, "" for the integer 0
+    };
+    const Change changes[] = {
+        {"departure", 1, 370000, 0, 370000, ""},
+        {"destination", 2, 0, 270100, 370000, "270100"},
+        {"both", 3, 350000, 370000, 350000, "370000"},
+    };
+    for (const Change& c : changes)
+    {
+        int nSeq = LastRequestSeq();
+        // Held for less than the request's time-outs: a change that waits for
+        // it sees it answered.
+        ASSERT_TRUE(InjectHallFault("delay", "/order/search", "ms", 10000));
+        ASSERT_TRUE(WaitForHeldRequest("/order/search", nSeq)) << c.pszName;
+        CList<AreaInfo> to;
+        if (c.nTo)
+            to.AddTail(AreaOf(c.nTo));
+        EXPECT_EQ(1, m_pGrid->SetFilter(c.nCode, 1, c.nKind, to)) << c.pszName;
+        EXPECT_TRUE(HeldRequestUnanswered("/order/search", nSeq)) << c.pszName << ": the change waited for the reply";
+        ReleaseHeldReplies("/order/search");
+        EXPECT_TRUE(PollUntil([&] {
+            for (const Json::Value& r : RequestsTo("/order/search", nSeq))
+            {
+                const Json::Value& d = r["data"];
+                std::string strTo = d["to_no"].isString() ? d["to_no"].asString() : "";
+                if (d["from_no"].asInt() == c.nFromAfter && strTo == c.pszToAfter && d["before_order_id"].asInt() == 0)
+                    return true;
+            }
+            return false;
+        })) << c.pszName << ": no new first page";
+    }
+    // The search a cleared one leaves had rows waiting in the late reply.
+    PlaceOrders(3, [] { Json::Value f; f["from_no"] = 350000; f["to_no"] = 370000; return f; }());
+    ASSERT_TRUE(PumpUntil([&] { return m_pGrid->GetOrderCount() >= 3; }, 8000));
+    int nSeq = LastRequestSeq();
+    ASSERT_TRUE(InjectHallFault("delay", "/order/search", "ms", 10000));
+    ASSERT_TRUE(WaitForHeldRequest("/order/search", nSeq));
+    PlaceOrders(2, [] { Json::Value f; f["from_no"] = 350000; f["to_no"] = 370000; return f; }());
+    m_pGrid->ClearAndStop();
+    EXPECT_TRUE(HeldRequestUnanswered("/order/search", nSeq)) << "the clearing waited for the reply";
+    EXPECT_EQ(0, m_pGrid->GetOrderCount());
+    ReleaseHeldReplies("/order/search");
+    ASSERT_TRUE(PollUntil([&] { return !m_pGrid->IsPolling(); }, 8000));
+    DispatchPosted();
+    EXPECT_EQ(0, m_pGrid->GetOrderCount()) << "the late reply of the cleared search was kept";
+    EXPECT_EQ(0, m_pGrid->m_nNewestOrderId);
+    EXPECT_EQ(0, m_pGrid->m_nOldestOrderId);
+}
+
+// One value of a state poll's reply that cannot be read makes the whole
+// reply unreadable: no state of it is applied.
+TEST_F(FeedGridTest, AStatePollReplyWithOneUnreadableValueChangesNoState)
+{
+    std::vector<int> ids = PlaceOrders(2, Fields(120000, 1));
+    FirstLoad();
+    Json::Value body(Json::objectValue);
+    body[std::to_string(ids[0])] = 3;
+    body[std::to_string(ids[1])]["state"] = 3;
+    Json::Value fault(Json::objectValue);
+    fault["kind"] = "wrongtype";
+    fault["path"] = "/order/truckorders/status";
+    fault["body"] = body;
+    int nSeq = LastRequestSeq();
+    ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+    // The cycle's search follows its state poll: by then whatever the poll
+    // posted is queued here.
+    ASSERT_TRUE(PollUntil([&] {
+        std::vector<Json::Value> polls = RequestsTo("/order/truckorders/status", nSeq);
+        if (polls.empty() || polls[0]["fault"].asString() != "wrongtype" || polls[0]["status"].isNull())
+            return false;
+        return !RequestsTo("/order/search", polls[0]["seq"].asInt()).empty();
+    }));
+    DispatchPosted();
+    for (int nId : ids)
+        for (int i = 0; i < m_pGrid->GetOrderCount(); ++i)
+        {
+            OrderInfo order;
+            if (m_pGrid->GetOrderAt(i, order) && order.order_id == nId)
+            {
+                EXPECT_EQ(1, order.order_status) << nId;
+            }
+        }
+}
+
+// The dialog's end gives up on a worker still in its request, and the
+// program then frees the common data: the worker, answered at last, reads
+// nothing of it and ends.
+TEST_F(FeedGridTest, AWorkerThatOutwaitsTheEndReadsNoFreedCommonData)
+{
+    CFreedCommonData data;
+    FirstLoad();
+    int nSeq = LastRequestSeq();
+    ASSERT_TRUE(InjectHallFault("delay", "/order/search", "ms", 10000));
+    ASSERT_TRUE(WaitForHeldRequest("/order/search", nSeq));
+    SetFeedJoinLimitForTest(300);
+    m_pGrid->DestroyWindow();
+    bool bJoined = m_pGrid->JoinWorkers();
+    SetFeedJoinLimitForTest(0);
+    ASSERT_FALSE(bJoined) << "the worker ended before its reply";
+    data.Free();
+    ReleaseHeldReplies("/order/search");
+    ASSERT_TRUE(PollUntil([&] { return !m_pGrid->IsPolling(); }, 15000));
+    EXPECT_EQ(0, data.Touches()) << "the late worker read the freed common data";
 }
 
 TEST_F(FeedGridTest, ClearAndStopEndsThePollingAndResumeStartsItAgain)

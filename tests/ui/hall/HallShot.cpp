@@ -10,6 +10,7 @@
 #include "client/hall/HallLooks.h"
 #include "client/hall/InfoHallSearchDlg.h"
 #include "client/hall/OrderBidsDlg.h"
+#include "client/hall/TabSearchSetDlg.h"
 #include "client/hallpage/ModuleInfoHallDlg.h"
 #include "common/CommonData.h"
 #include "common/TextConvert.h"
@@ -120,6 +121,24 @@ int Run(const std::string& strName, DWORD dwCloseAfter)
         PumpFor(200);
         Report(strName.c_str(), pDialog->m_hWnd);
     }
+    else if (strName == "searchset")
+    {
+        // The settings of a search with a departure and two destinations.
+        pPage = OpenPage();
+        CList<AreaInfo> to;
+        to.AddTail(AreaOf(270100));
+        to.AddTail(AreaOf(370000));
+        auto* pSettings = new CTabSearchSetDlg;
+        pSettings->Init(350000, to, 1);
+        pSettings->Create(IDD_TAB_SEARCH_SET, pPage);
+        pSettings->CenterWindow();
+        pSettings->ShowWindow(SW_SHOW);
+        pDialog.reset(pSettings);
+        PumpFor(800);
+        pDialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PumpFor(200);
+        Report(strName.c_str(), pDialog->m_hWnd);
+    }
     else
     {
         printf("UNKNOWN %s\n", strName.c_str());
@@ -142,7 +161,7 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
     {
-        printf("feed\nsearch\ncard\ncomplaint\n");
+        printf("feed\nsearch\ncard\ncomplaint\nsearchset\n");
         return 0;
     }
     std::string strName = ToUtf8String(argv[1]);

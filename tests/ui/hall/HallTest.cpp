@@ -7,6 +7,9 @@
 #include "common/Messages.h"
 #include "mfc/MessageBox.h"
 
+#include <atomic>
+#include <new>
+
 namespace
 {
 int g_nBoxAnswer = IDOK;
@@ -108,6 +111,118 @@ void SetServiceOrderState(int nId, int nState)
     body["order_id"] = nId;
     body["order_status"] = nState;
     Control(L"POST", L"order", body);
+}
+
+void ReleaseHeldReplies(const char* pszPath)
+{
+    Json::Value body(Json::objectValue);
+    body["path"] = pszPath;
+    Control(L"POST", L"release", body);
+}
+
+namespace
+{
+const Json::Value* HeldRequest(const std::vector<Json::Value>& requests)
+{
+    for (const Json::Value& r : requests)
+        if (r["fault"].asString() == "delay")
+            return &r;
+    return nullptr;
+}
+} // namespace
+
+bool WaitForHeldRequest(const char* pszPath, int nSince, DWORD dwTimeoutMs)
+{
+    return PollUntil([&] { return HeldRequest(RequestsTo(pszPath, nSince)) != nullptr; }, dwTimeoutMs);
+}
+
+bool HeldRequestUnanswered(const char* pszPath, int nSince)
+{
+    std::vector<Json::Value> requests = RequestsTo(pszPath, nSince);
+    const Json::Value* pHeld = HeldRequest(requests);
+    return pHeld && (*pHeld)["status"].isNull();
+}
+
+void DispatchPosted()
+{
+    PumpUntil([] {
+        MSG msg;
+        return !::PeekMessageW(&msg, nullptr, WM_USER, 0x7FFF, PM_NOREMOVE);
+    }, 5000);
+}
+
+namespace
+{
+// The pages of the one freed copy at a time, and the touches counted.
+std::atomic<char*> g_pFreedPages{nullptr};
+std::atomic<SIZE_T> g_nFreedBytes{0};
+std::atomic<int> g_nFreedTouches{0};
+
+LONG CALLBACK OnFreedTouch(EXCEPTION_POINTERS* pInfo)
+{
+    const EXCEPTION_RECORD* pRecord = pInfo->ExceptionRecord;
+    char* pPages = g_pFreedPages;
+    if (pRecord->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || !pPages || pRecord->NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const char* pAddress = (const char*)pRecord->ExceptionInformation[1];
+    if (pAddress < pPages || pAddress >= pPages + g_nFreedBytes)
+        return EXCEPTION_CONTINUE_SEARCH;
+    ++g_nFreedTouches;
+    DWORD dwOld = 0;
+    ::VirtualProtect(pPages, g_nFreedBytes, PAGE_READWRITE, &dwOld);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+} // namespace
+
+CFreedCommonData::CFreedCommonData()
+    : m_pPages(nullptr), m_nBytes(sizeof(CCommonData)), m_pCopy(nullptr), m_pReal(nullptr), m_hHandler(nullptr),
+      m_bFreed(false)
+{
+    m_pPages = ::VirtualAlloc(nullptr, m_nBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!m_pPages)
+        return;
+    CCommonData* pReal = GetCommonData();
+    m_pCopy = new (m_pPages) CCommonData;
+    m_pCopy->LoadAreaFile();
+    m_pCopy->m_strApiBase = pReal->m_strApiBase;
+    m_pCopy->m_nRefreshInterval = (int)pReal->m_nRefreshInterval;
+    m_pCopy->m_hMainWnd = pReal->m_hMainWnd;
+    m_pCopy->SetSession(pReal->GetSession());
+    m_pReal = ExchangeCommonDataForTest(m_pCopy);
+    g_nFreedTouches = 0;
+    m_hHandler = ::AddVectoredExceptionHandler(1, OnFreedTouch);
+}
+
+void CFreedCommonData::Free()
+{
+    if (!m_pCopy || m_bFreed)
+        return;
+    ExchangeCommonDataForTest(m_pReal);
+    m_bFreed = true;
+    g_nFreedBytes = m_nBytes;
+    g_pFreedPages = (char*)m_pPages;
+    DWORD dwOld = 0;
+    ::VirtualProtect(m_pPages, m_nBytes, PAGE_NOACCESS, &dwOld);
+}
+
+int CFreedCommonData::Touches() const
+{
+    return g_nFreedTouches;
+}
+
+CFreedCommonData::~CFreedCommonData()
+{
+    if (!m_pCopy)
+        return;
+    if (!m_bFreed)
+        ExchangeCommonDataForTest(m_pReal);
+    g_pFreedPages = nullptr;
+    DWORD dwOld = 0;
+    ::VirtualProtect(m_pPages, m_nBytes, PAGE_READWRITE, &dwOld);
+    if (m_hHandler)
+        ::RemoveVectoredExceptionHandler(m_hHandler);
+    m_pCopy->~CCommonData();
+    ::VirtualFree(m_pPages, 0, MEM_RELEASE);
 }
 
 bool PollUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs)

@@ -10,6 +10,7 @@
 #include "FakePlatform.h"
 #include "HallSession.h"
 #include "KitTest.h"
+#include "common/CommonData.h"
 #include "common/OrderInfo.h"
 #include "mfc/AfxWin.h"
 
@@ -54,6 +55,43 @@ void PressWindow(HWND hWnd);
 // the member pszKey when given ("status", "ms").
 bool InjectHallFault(const char* pszKind, const char* pszPath, const char* pszKey = nullptr, int nValue = 0,
                      const wchar_t* pszMessage = nullptr);
+
+// Answers at once the replies a delay fault holds on paths starting with pszPath.
+void ReleaseHeldReplies(const char* pszPath);
+// Waits until a request to pszPath after nSince is held by a delay fault
+// (received, not answered yet).
+bool WaitForHeldRequest(const char* pszPath, int nSince, DWORD dwTimeoutMs = 8000);
+// The request to pszPath after nSince that a delay fault held has not been
+// answered yet.
+bool HeldRequestUnanswered(const char* pszPath, int nSince);
+
+// Dispatches the program's own messages already posted to this thread
+// (WM_USER and above), and what they post in turn, until none is left.
+void DispatchPosted();
+
+// The common data as a worker that outlives its dialog finds it once the
+// program has freed it. Made, a copy of the session's object on pages of its
+// own stands in for the real one; Free() puts the real one back and makes
+// the copy's pages unreadable, and every touch of them from then on is
+// counted (and then let through). The end puts everything back.
+class CFreedCommonData
+{
+public:
+    CFreedCommonData();
+    ~CFreedCommonData();
+    CFreedCommonData(const CFreedCommonData&) = delete;
+    CFreedCommonData& operator=(const CFreedCommonData&) = delete;
+    void Free();
+    int Touches() const;
+
+private:
+    void* m_pPages;
+    SIZE_T m_nBytes;
+    CCommonData* m_pCopy;
+    CCommonData* m_pReal;
+    void* m_hHandler;
+    bool m_bFreed;
+};
 
 // The test's program folder (ends in "\").
 CString ProgramDir();

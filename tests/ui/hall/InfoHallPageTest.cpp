@@ -16,10 +16,51 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
 {
+// Stands for feed cycles waiting for their replies: a thread of its own
+// holds the request locks given until Release, or, when the code under test
+// waits for one of them, until a time limit, which Release then reports.
+class CHeldCycles
+{
+public:
+    explicit CHeldCycles(std::vector<CCriticalSection*> locks)
+        : m_hRelease(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_bHeld(0), m_bReleased(0),
+          m_thread([this, locks] {
+              for (CCriticalSection* pLock : locks)
+                  pLock->Lock();
+              m_bHeld = 1;
+              m_bReleased = ::WaitForSingleObject(m_hRelease, 8000) == WAIT_OBJECT_0;
+              for (CCriticalSection* pLock : locks)
+                  pLock->Unlock();
+          })
+    {
+        PollUntil([this] { return m_bHeld == 1; });
+    }
+    ~CHeldCycles()
+    {
+        Release();
+        ::CloseHandle(m_hRelease);
+    }
+    bool Held() const { return m_bHeld == 1; }
+    // True when the locks were still held for the test, which nothing waited for.
+    bool Release()
+    {
+        ::SetEvent(m_hRelease);
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_bReleased == 1;
+    }
+
+private:
+    HANDLE m_hRelease;
+    std::atomic<int> m_bHeld, m_bReleased;
+    std::thread m_thread;
+};
+
 class CTestPage : public CModuleInfoHallDlg
 {
 public:
@@ -94,22 +135,60 @@ TEST_F(InfoHallPageTest, BeforeLoginEveryButtonDoesNothing)
 TEST_F(InfoHallPageTest, ATabSwitchDoesNotWaitForAFeedRequest)
 {
     CTestPage* pPage = OpenPage();
-    HANDLE hRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::atomic<int> bHeld{0}, bReleased{0};
-    std::thread cycle([&] {
-        CSingleLock lock(&pPage->m_pFeedGrid->m_csRequest); // as a cycle waiting for its reply
-        bHeld = 1;
-        bReleased = ::WaitForSingleObject(hRelease, 8000) == WAIT_OBJECT_0;
-    });
-    ASSERT_TRUE(PollUntil([&] { return bHeld == 1; }));
+    CHeldCycles cycle({&pPage->m_pFeedGrid->m_csRequest});
+    ASSERT_TRUE(cycle.Held());
     pPage->Click(IDC_HALL_TAB_OFFERS);
     pPage->Click(IDC_HALL_TAB_FEED);
-    ::SetEvent(hRelease);
-    cycle.join();
-    ::CloseHandle(hRelease);
-    EXPECT_EQ(1, bReleased) << "the tab switch waited for the request";
+    EXPECT_TRUE(cycle.Release()) << "the tab switch waited for the request";
     EXPECT_EQ(1, pPage->m_nCurrentTab);
     EXPECT_EQ(CString(L"北京"), Text(pPage->m_btnFromArea));
+}
+
+// The filters restored at login, a chosen area and the search tabs' updates
+// and clearings hand the new filter to the feeds without waiting for their
+// request locks, which their cycles hold for the length of their requests.
+TEST_F(InfoHallPageTest, FilterUpdatesDoNotWaitForAFeedRequest)
+{
+    CCommonData* pData = GetCommonData();
+    int nUser = pData->GetSession().user_id;
+    pData->WriteUserConfig(nUser, L"InfoHallSendAddr2", L"270100");
+    pData->WriteUserConfig(nUser, L"InfoHallReceiveAddr2", L"#420000");
+    CTestPage* pPage = OpenPage();
+    CInfoHallSearchDlg* pStrip = pPage->m_pSearchStrip;
+    std::vector<CCriticalSection*> locks{&pPage->m_pFeedGrid->m_csRequest};
+    for (CGridDataDlg* pGrid : pStrip->m_pGrids)
+        locks.push_back(&pGrid->m_csRequest);
+    CHeldCycles cycles(locks);
+    ASSERT_TRUE(cycles.Held());
+    pPage->RestoreFilters();
+    pPage->SendMessage(WM_AREA_SELECTED, 1, 370000);
+    pPage->SendMessage(WM_AREA_SELECTED, 2, 270100);
+    CList<AreaInfo> to;
+    to.AddTail(AreaOf(370000));
+    pStrip->ApplySearch(1, 350000, to);
+    pStrip->ApplySearch(2, 270100, CList<AreaInfo>());
+    pStrip->SetTabFilter(350000, 3, to);
+    pStrip->SetTabFilter(0, 4, CList<AreaInfo>());
+    EXPECT_TRUE(cycles.Release()) << "a filter update waited for a request";
+    struct Expected
+    {
+        CGridDataDlg* pGrid;
+        int nFrom;
+        int nTo; // the first destination, -1 for none
+    };
+    const Expected expected[] = {{pPage->m_pFeedGrid, 370000, 270100},
+                                 {pStrip->m_pGrids[1], 350000, 370000},
+                                 {pStrip->m_pGrids[2], 120000, -1},
+                                 {pStrip->m_pGrids[3], 350000, 370000},
+                                 {pStrip->m_pGrids[4], 120000, -1}};
+    for (const Expected& e : expected)
+    {
+        int nFrom = 0;
+        CList<AreaInfo> toAreas;
+        e.pGrid->GetFilter(nFrom, toAreas);
+        EXPECT_EQ(e.nFrom, nFrom);
+        EXPECT_EQ(e.nTo, toAreas.IsEmpty() ? -1 : toAreas.GetHead().code);
+    }
 }
 
 // The page ends while both feeds wait for a slow service: the join gives up,
@@ -150,6 +229,9 @@ TEST_F(InfoHallPageTest, FeedsWhoseWorkersOutwaitTheEndAreNotFreedUnderThem)
 TEST_F(InfoHallPageTest, AFirstLoginWithNothingSavedAsksForBeijingToTheWholeCountry)
 {
     CTestPage* pPage = OpenPage();
+    // Empty until the filters are restored.
+    EXPECT_EQ(CString(), Text(pPage->m_btnFromArea));
+    EXPECT_EQ(CString(), Text(pPage->m_btnToArea));
     int nSeq = LastRequestSeq();
     pPage->OnLoginReady();
     EXPECT_EQ(CString(L"北京"), Text(pPage->m_btnFromArea));
@@ -164,8 +246,11 @@ TEST_F(InfoHallPageTest, AFirstLoginWithNothingSavedAsksForBeijingToTheWholeCoun
         EXPECT_EQ(120000, s.first); // the search tabs send nothing
         EXPECT_EQ("0", s.second);
     }
-    // New rows arrived: the grid reports (1, 1) and the paging buttons come on.
-    EXPECT_TRUE(pPage->m_btnFirstPage.IsWindowEnabled());
+    // New rows arrived: the grid reports its state, at the top with more
+    // rows below.
+    DispatchPosted();
+    EXPECT_FALSE(pPage->m_btnFirstPage.IsWindowEnabled());
+    EXPECT_FALSE(pPage->m_btnPrevPage.IsWindowEnabled());
     EXPECT_TRUE(pPage->m_btnNextPage.IsWindowEnabled());
 }
 
@@ -209,11 +294,60 @@ TEST_F(InfoHallPageTest, FirstPageTurnsThePreviousButtonsOffAndTheNextOn)
     EXPECT_TRUE(pPage->m_btnFirstPage.IsWindowEnabled());
     EXPECT_TRUE(pPage->m_btnPrevPage.IsWindowEnabled());
     pPage->Click(IDC_HALL_FIRST_PAGE);
-    PumpFor(100);
+    DispatchPosted();
     EXPECT_FALSE(pPage->m_btnFirstPage.IsWindowEnabled());
     EXPECT_FALSE(pPage->m_btnPrevPage.IsWindowEnabled());
     EXPECT_TRUE(pPage->m_btnNextPage.IsWindowEnabled());
     EXPECT_EQ(0, pPage->m_pFeedGrid->m_grid.GetScrollPosition(SB_VERT));
+}
+
+// After a batch a feed reports its grid's real state: at the top of the
+// list the first-page and previous-page buttons stay off, whatever either
+// feed brings. Only the grid on screen reports; a tab switch shows the state
+// of the grid it brings up.
+TEST_F(InfoHallPageTest, BatchesOfBothFeedsAtTheTopLeaveTheFirstAndPreviousPageButtonsOff)
+{
+    CTestPage* pPage = OpenPage();
+    pPage->OnLoginReady();
+    CGridDataDlg* pFeed = pPage->m_pFeedGrid;
+    CGridDataSpecialOfferDlg* pOffers = pPage->m_pSpecialOfferGrid;
+    // "首页", "上一页" and "下一页" enabled (1) or not (0), once what is
+    // queued has been dispatched.
+    auto paging = [&] {
+        DispatchPosted();
+        std::string str;
+        for (CKVButton* pButton : {&pPage->m_btnFirstPage, &pPage->m_btnPrevPage, &pPage->m_btnNextPage})
+            str += pButton->IsWindowEnabled() ? '1' : '0';
+        return str;
+    };
+    const std::string atTop = "001";
+    ASSERT_TRUE(PumpUntil([&] { return pFeed->GetOrderCount() == 20 && pOffers->GetOfferCount() > 0; }, 10000));
+    int nOrders = pFeed->GetOrderCount(), nOffers = pOffers->GetOfferCount();
+    PlaceOrders(3, [] { Json::Value f; f["from_no"] = 120000; return f; }());
+    Control(L"POST", L"offers/add", [] { Json::Value f; f["add"] = 2; f["from_no"] = 120000; return f; }());
+    ASSERT_TRUE(PumpUntil([&] { return pFeed->GetOrderCount() > nOrders && pOffers->GetOfferCount() > nOffers; },
+                          10000));
+    // The next cycle of each feed: by then what the last one posted is queued.
+    int nSeq = LastRequestSeq();
+    ASSERT_TRUE(PollUntil([&] {
+        return !RequestsTo("/order/search", nSeq).empty() && !RequestsTo("/specialoffer/pushmsg", nSeq).empty();
+    }));
+    EXPECT_EQ(atTop, paging());
+    // The hidden special-offer grid, scrolled down, does not tell the page.
+    {
+        CSingleLock lock(&pOffers->m_csGrid);
+        pOffers->m_grid.ScrollPage(0, 0);
+    }
+    EXPECT_EQ(atTop, paging()) << "the hidden grid set the buttons";
+    // Its tab shows its state; back on tab 1, the main feed's.
+    WPARAM wScrolled = 0;
+    LPARAM lMoreBelow = 0;
+    pOffers->GetPagingState(wScrolled, lMoreBelow);
+    EXPECT_EQ(1u, wScrolled);
+    pPage->Click(IDC_HALL_TAB_OFFERS);
+    EXPECT_EQ(lMoreBelow ? "111" : "110", paging());
+    pPage->Click(IDC_HALL_TAB_FEED);
+    EXPECT_EQ(atTop, paging());
 }
 
 TEST_F(InfoHallPageTest, EachTabShowsItsOwnFilterOnTheAreaButtons)
@@ -462,6 +596,31 @@ TEST_F(TabSearchSetTest, DestinationsAreChosenWithinTheRules)
     ASSERT_EQ(4, back.GetCount());
     EXPECT_EQ(270000, back.GetHead().code);
     EXPECT_EQ(180000, back.GetTail().code);
+}
+
+// The picker buttons are blue, the area buttons framed; "确定" and "清空"
+// keep the plain button look.
+TEST_F(TabSearchSetTest, OnlyThePickerButtonsAreBlue)
+{
+    CTabSearchSetDlg* pDlg = Open(0, CList<AreaInfo>(), 0);
+    CKVButton plain;
+    struct Look
+    {
+        CKVButton* pButton;
+        KVARGB clrBack;
+        KVARGB clrBackHover;
+    };
+    const Look looks[] = {{&pDlg->m_btnFromDrop, 0xff2aa7d4, 0xff2ac3d4},
+                          {&pDlg->m_btnToDrop, 0xff2aa7d4, 0xff2ac3d4},
+                          {&pDlg->m_btnFromArea, 0xff2aa7d4, 0xff2aa7d4},
+                          {&pDlg->m_btnToArea, 0xff2aa7d4, 0xff2aa7d4},
+                          {&pDlg->m_btnConfirm, plain.m_clrBack, plain.m_clrBackHover},
+                          {&pDlg->m_btnClear, plain.m_clrBack, plain.m_clrBackHover}};
+    for (const Look& look : looks)
+    {
+        EXPECT_EQ(look.clrBack, look.pButton->m_clrBack) << look.pButton->GetDlgCtrlID();
+        EXPECT_EQ(look.clrBackHover, look.pButton->m_clrBackHover) << look.pButton->GetDlgCtrlID();
+    }
 }
 
 TEST_F(TabSearchSetTest, ConfirmingWithoutDestinationsAsksFirst)

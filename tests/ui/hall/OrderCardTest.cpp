@@ -546,6 +546,16 @@ TEST_F(OrderCardTest, CardsOfOneSecondKeepPicturesOfTheirOwn)
 {
     CHeldClock clock;
     OrderInfo order = NewOrder(1);
+    // A firm with both pictures, whichever publisher the service gave the order.
+    Json::Value firm(Json::objectValue);
+    firm["user_id"] = order.user_id;
+    for (int i = 1; i <= 2; ++i)
+    {
+        CString strUrl;
+        strUrl.Format(L"%scert/%d_%d.png", CFakePlatform::Base().GetString(), order.user_id, i);
+        firm[i == 1 ? "certimg1" : "certimg2"] = ToUtf8String(strUrl);
+    }
+    Control(L"POST", L"hall/firm", firm);
     CTestCard* pCard = Open(order);
     ASSERT_TRUE(PicturesShown());
     const CString strFirst1 = pCard->m_strPicPath1, strFirst2 = pCard->m_strPicPath2;

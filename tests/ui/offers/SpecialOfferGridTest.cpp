@@ -4,6 +4,7 @@
 #include "OffersTest.h"
 
 #include "DeleteWatch.h"
+#include "client/hall/FeedGridParts.h"
 #include "client/hall/HallLooks.h"
 #include "client/hall/KVGridCellEx.h"
 #include "client/offers/GridDataSpecialOfferDlg.h"
@@ -334,11 +335,12 @@ TEST_F(OfferGrid, AFilterChangeStartsOverWithinASecond)
     to.GetTail().code = TIANJIN;
     to.AddTail(AreaInfo());
     to.GetTail().code = GUANGZHOU;
+    // A poll already on its way may still arrive with the old filter: the
+    // start-over is the first request that carries the new one. Counted
+    // before the change, which wakes the worker at once.
+    const size_t nAsked = FeedRequests().size();
     EXPECT_TRUE(m_pGrid->SetFilter(0, TRUE, 2, to));
     EXPECT_FALSE(m_pGrid->SetFilter(0, TRUE, 2, to)) << "the same first destination is no change";
-    // a poll already on its way may still arrive with the old filter: the
-    // start-over is the first request that carries the new one
-    const size_t nAsked = FeedRequests().size();
     auto startOver = [&] {
         const std::vector<Json::Value> asked = FeedRequests();
         for (size_t i = nAsked; i < asked.size(); i++)
@@ -360,6 +362,48 @@ TEST_F(OfferGrid, AFilterChangeStartsOverWithinASecond)
     EXPECT_TRUE(m_pGrid->SetFilter(BEIJING, FALSE, 1, CList<AreaInfo>()));
     EXPECT_FALSE(m_pGrid->SetFilter(BEIJING, TRUE, 1, CList<AreaInfo>()));
     EXPECT_TRUE(m_pGrid->SetFilter(0, TRUE, 9, CList<AreaInfo>())) << "another kind counts as a change";
+}
+
+// A filter changed while a cycle is in its polls, before its feed request:
+// that cycle asks with the filter it began with, and the first request with
+// the new filter is the start-over.
+TEST_F(OfferGrid, AFilterChangedDuringACyclesPollsStartsOverInTheNextCycle)
+{
+    AddOffers(2, ParseJson(R"({"from_no":402500,"to_no":270100})"));
+    Open(QUIET_CITY);
+    ASSERT_TRUE(WaitForOffers(2));
+    const int nSeq = LastRequestSeq();
+    ASSERT_TRUE(Fault(R"({"kind":"delay","ms":10000,"path":"/specialoffer/pushmsg"})"));
+    ASSERT_TRUE(WaitForHeldRequest("/specialoffer/pushmsg", nSeq));
+    CList<AreaInfo> to;
+    to.AddTail(AreaInfo());
+    to.GetTail().code = GUANGZHOU;
+    EXPECT_TRUE(m_pGrid->SetFilter(0, TRUE, 2, to));
+    ReleaseHeldReplies("/specialoffer/pushmsg");
+    auto asked = [&] {
+        std::vector<Json::Value> out;
+        for (const Json::Value& r : FeedRequests())
+            if (r["seq"].asInt() > nSeq)
+                out.push_back(r["data"]);
+        return out;
+    };
+    ASSERT_TRUE(PollUntil([&] {
+        for (const Json::Value& data : asked())
+            if (data["to_no"] == "270100")
+                return true;
+        return false;
+    })) << "the new filter was not asked for";
+    for (const Json::Value& data : asked())
+    {
+        if (data["to_no"] != "270100")
+        {
+            EXPECT_EQ(data["to_no"], 0) << "the cycle under way asks with its own filter";
+            continue;
+        }
+        EXPECT_EQ(data["before_offer_id"], 0) << "the new filter without its start-over";
+        EXPECT_EQ(data["need_after"], 1);
+        break;
+    }
 }
 
 TEST_F(OfferGrid, ClicksOpenTheCardOfAnOpenOfferOwnOffersOnlyExplain)
@@ -557,6 +601,28 @@ TEST_F(OfferGrid, LocalModeShowsItsSampleRows)
     EXPECT_EQ(m_pGrid->GetOfferCount(), 529);
     EXPECT_EQ(m_pGrid->m_grid.GetRowCount(), 530);
     EXPECT_EQ(CellText(1, 0), CString(L"0北京-天津"));
+}
+
+// The dialog's end gives up on a worker still in its request, and the
+// program then frees the common data: the worker, answered at last, reads
+// nothing of it and ends.
+TEST_F(OfferGrid, AWorkerThatOutwaitsTheEndReadsNoFreedCommonData)
+{
+    CFreedCommonData data;
+    Open();
+    ASSERT_TRUE(WaitForOffers(1));
+    const int nSeq = LastRequestSeq();
+    ASSERT_TRUE(Fault(R"({"kind":"delay","ms":10000,"path":"/specialoffer/pushmsg"})"));
+    ASSERT_TRUE(WaitForHeldRequest("/specialoffer/pushmsg", nSeq));
+    SetFeedJoinLimitForTest(300);
+    m_pGrid->DestroyWindow();
+    const bool bJoined = m_pGrid->JoinWorkers();
+    SetFeedJoinLimitForTest(0);
+    ASSERT_FALSE(bJoined) << "the worker ended before its reply";
+    data.Free();
+    ReleaseHeldReplies("/specialoffer/pushmsg");
+    ASSERT_TRUE(PollUntil([&] { return !m_pGrid->IsPolling(); }, 15000));
+    EXPECT_EQ(data.Touches(), 0) << "the late worker read the freed common data";
 }
 
 TEST_F(OfferGrid, ClosingWhileARequestRunsWaitsForItAndShowsNothingLater)

@@ -43,6 +43,8 @@ function handleControl(platform, method, url, bodyText) {
         }
         case 'GET /__control/faults':
             return reply(200, faults.pending);
+        case 'POST /__control/release':
+            return reply(200, { released: platform.releaseHeld(typeof data.path === 'string' ? data.path : '') });
         case 'POST /__control/feed': {
             const n = data.add === undefined ? 1 : data.add;
             if (!Number.isInteger(n) || n < 0 || n > 10000) {

@@ -86,7 +86,15 @@ function createPlatform(options) {
         },
     });
     const timers = new Set();
+    // The replies a delay fault holds, each a function that answers it now.
+    const held = new Set();
     const platform = { key, feed, accounts, faults, recorder, state, web, areas, areasSource: source };
+    // Answers at once every held reply whose path starts with prefix; their number.
+    platform.releaseHeld = (prefix) => {
+        const due = [...held].filter((finish) => finish.path.startsWith(prefix));
+        due.forEach((finish) => finish());
+        return due.length;
+    };
     // Each module under lib/services/ adds its endpoints, its state and its control calls.
     const services = loadServices(platform, options, ROUTES);
     platform.services = services;
@@ -285,14 +293,28 @@ function createPlatform(options) {
                 if (fault.hang) {
                     return;
                 }
-                const t = later(fault.ms, () => {
+                // Answered when the time is up, or earlier by the control call "release".
+                let done = false;
+                const finish = () => {
+                    if (done) {
+                        return;
+                    }
+                    done = true;
+                    clearTimeout(t);
+                    timers.delete(t);
+                    held.delete(finish);
                     if (!res.destroyed && !res.writableEnded) {
                         answer('normal');
                     }
-                });
+                };
+                finish.path = url.pathname;
+                const t = later(fault.ms, finish);
+                held.add(finish);
                 res.on('close', () => {
+                    done = true;
                     clearTimeout(t);
                     timers.delete(t);
+                    held.delete(finish);
                 });
                 return;
             }

@@ -136,6 +136,18 @@ test('reset: the connection is closed without a reply', async () => {
     assert.equal((await search()).status, 200);
 });
 
+// The requests a delay fault holds, once the service has received one.
+async function heldRequests() {
+    let recs = [];
+    for (let i = 0; i < 200 && recs.length === 0; i++) {
+        recs = (await h.control(port, 'GET', 'requests')).filter((r) => r.fault === 'delay' && r.status === null);
+        if (recs.length === 0) {
+            await new Promise((r) => setTimeout(r, 5));
+        }
+    }
+    return recs;
+}
+
 test('delay: a short one answers normally, a hang answers nothing until the client leaves', async () => {
     await fault({ kind: 'delay', ms: 30 });
     const late = await search();
@@ -148,17 +160,22 @@ test('delay: a short one answers normally, a hang answers nothing until the clie
         () => { answered = true; });
     req.on('error', () => {});
     req.end(SEARCH);
-    let recs = [];
-    for (let i = 0; i < 200 && recs.length === 0; i++) {
-        recs = (await h.control(port, 'GET', 'requests')).filter((r) => r.fault === 'delay' && r.status === null);
-        if (recs.length === 0) {
-            await new Promise((r) => setTimeout(r, 5));
-        }
-    }
-    assert.equal(recs.length, 1, 'the held request was received');
+    assert.equal((await heldRequests()).length, 1, 'the held request was received');
     req.destroy();
     assert.equal((await search()).status, 200, 'the service goes on serving');
     assert.equal(answered, false);
+});
+
+test('release: a held reply is answered at once, the others stay held', async () => {
+    await h.control(port, 'POST', 'fault', { kind: 'delay', ms: 60000, path: '/order/search' });
+    const held = search();
+    assert.equal((await heldRequests()).length, 1, 'the held request was received');
+    assert.deepEqual(await h.control(port, 'POST', 'release', { path: '/profile' }), { released: 0 });
+    assert.deepEqual(await h.control(port, 'POST', 'release', { path: '/order/' }), { released: 1 });
+    const r = await held;
+    assert.equal(r.status, 200);
+    assert.equal(h.json(r).items.length, 20);
+    assert.deepEqual(await h.control(port, 'POST', 'release', {}), { released: 0 });
 });
 
 test('wrongbytes: a download of the same length with different bytes', async () => {
