@@ -9,12 +9,16 @@
 #include "resources/OrdersRes.h"
 #include "ui/SelectAreaDlg.h"
 
+#include <algorithm>
+
 namespace
 {
 const wchar_t g_strTitleAny[] = L"请设置搜索页的发货地与收货地";
 const wchar_t g_strTitleTab[] = L"请设置\"搜索%d\"的发货地与收货地";
 const wchar_t g_strAskNoAddress[] = L"您确定不设置地址吗？";
 const int DEFAULT_DEPARTURE = 120000;
+const int g_nChipsTop = 195; // the first chip's top, 40 pixels a chip
+const int g_nChipsGap = 8;   // at least this much below the hint
 } // namespace
 
 IMPLEMENT_DYNAMIC(CTabSearchSetDlg, CBaseDialog)
@@ -175,6 +179,22 @@ void CTabSearchSetDlg::DestroyChipButtons()
     }
 }
 
+// The chips start at y 195, which is below the hint with the template's
+// font at its usual size; where the dialog font comes out taller the hint
+// reaches lower, and the chips start below it instead of covering it.
+int CTabSearchSetDlg::ChipsTop()
+{
+    int nTop = g_nChipsTop;
+    if (CWnd* pHint = GetDlgItem(IDC_SEARCHSET_HINT))
+    {
+        CRect rcHint;
+        pHint->GetWindowRect(&rcHint);
+        ScreenToClient(&rcHint);
+        nTop = std::max(nTop, (int)rcHint.bottom + g_nChipsGap);
+    }
+    return nTop;
+}
+
 void CTabSearchSetDlg::RebuildChips()
 {
     if (m_chips.IsEmpty() || !::IsWindow(m_hWnd))
@@ -184,6 +204,7 @@ void CTabSearchSetDlg::RebuildChips()
     GetClientRect(&rcClient);
     CCommonData* pData = GetCommonData();
     CString strFrom = pData ? pData->GetAreaName(m_nChosenFromNo) : CString();
+    const int nTop = ChipsTop();
     int k = 0;
     for (POSITION pos = m_chips.GetHeadPosition(); pos; ++k)
     {
@@ -192,7 +213,7 @@ void CTabSearchSetDlg::RebuildChips()
         chip.pButton = new CKVButton;
         CString strText;
         strText.Format(L"%s - %s", strFrom.GetString(), chip.area.name.GetString());
-        CRect rc(rcClient.left + 40, 195 + 40 * k, rcClient.right - 40, 195 + 40 * k + 35);
+        CRect rc(rcClient.left + 40, nTop + 40 * k, rcClient.right - 40, nTop + 40 * k + 35);
         chip.pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, this, chip.nId);
         ApplyBlueButtonLook(*chip.pButton);
         chip.pButton->m_bDeleteIcon = 1;

@@ -60,6 +60,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void RebuildChips();
+    int ChipsTop();
     void DestroyChipButtons();
     void RemoveChip(UINT nId);
 };

@@ -623,6 +623,42 @@ TEST_F(TabSearchSetTest, OnlyThePickerButtonsAreBlue)
     }
 }
 
+// Five chips cover none of the dialog's own controls (the destination, its
+// hint, the two buttons at the bottom), whatever size the dialog font takes.
+TEST_F(TabSearchSetTest, ChipsCoverNoneOfTheDialogsControls)
+{
+    CList<AreaInfo> to;
+    for (int nCode : {270000, 350000, 370000, 420000, 180000})
+        to.AddTail(AreaOf(nCode));
+    CTabSearchSetDlg* pDlg = Open(120000, to, 0);
+    ASSERT_EQ(5, pDlg->GetChipCount());
+    auto rectOf = [&](HWND h) {
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        pDlg->ScreenToClient(&rc);
+        return rc;
+    };
+    std::vector<HWND> own;
+    for (HWND h = ::GetWindow(pDlg->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        const int nId = ::GetDlgCtrlID(h);
+        if (::IsWindowVisible(h) && (nId < (int)IDC_SEARCHSET_FIRST_CHIP || nId >= (int)IDC_SEARCHSET_FIRST_CHIP + 5))
+            own.push_back(h);
+    }
+    ASSERT_GE(own.size(), 8u);
+    for (UINT k = 0; k < 5; k++)
+    {
+        const CRect rcChip = rectOf(::GetDlgItem(pDlg->m_hWnd, IDC_SEARCHSET_FIRST_CHIP + k));
+        for (HWND h : own)
+        {
+            const CRect rcOwn = rectOf(h);
+            CRect rcMeet;
+            EXPECT_FALSE(rcMeet.IntersectRect(&rcChip, &rcOwn))
+                << "chip " << k << " covers control " << ::GetDlgCtrlID(h);
+        }
+    }
+}
+
 TEST_F(TabSearchSetTest, ConfirmingWithoutDestinationsAsksFirst)
 {
     CList<AreaInfo> to;
