@@ -19,8 +19,10 @@ check() {
 }
 for f in "$voice"/*.amr; do
     name=$(basename "$f" .amr)
-    out=$("$WINE" "$exe" voice "$(winpath "$f")" "$(winpath "$tmp/$name.wav")" 2>/dev/null | tr -d '\r'); rc=$?
+    out=$("$WINE" "$exe" voice "$(winpath "$f")" "$(winpath "$tmp/$name.wav")" 2>"$tmp/err"); rc=$?
+    out=${out//$'\r'/}
     check "$name exit" 0 "$rc"
+    [ "$rc" = 0 ] || sed 's/^/  stderr: /' "$tmp/err"
     frames=$(( $(stat -c %s "$voice/$name.pcm") / 320 ))
     check "$name summary" "${frames}帧 $((frames * 20))毫秒" "$out"
     check "$name header" "RIFF WAVEfmt  8000 16" \
