@@ -23,6 +23,10 @@
 //         "网络访问失败<URL without query> <message>", the message being the
 //         system's text for the WinINet error
 //   -2    any other failure inside
+//   HTTP_OUTCOME_UNKNOWN (HttpSendOnce only) the request was written, or may
+//         have been, and no status came back (connection closed, reset or
+//         timed out after the request went out): the service may have served
+//         it. Failures before anything was written stay -1 or 1.
 // Results of HttpGet: 0, an HTTP status other than 200 (nothing read, 400
 //   included), 1 (URL or connection), 2 (status unreadable), 4 (body too
 //   large), 10, -1, -2 as above.
@@ -52,6 +56,9 @@ enum
 
 // Connect, send and receive time-out of every call.
 const int HTTP_DEFAULT_TIMEOUT_MS = 15000;
+// HttpSendOnce's result for a request that may have been served but whose
+// reply never came: not a failure the user may simply try again.
+const int HTTP_OUTCOME_UNKNOWN = -3;
 // Largest reply body that HttpSend and HttpGet read into memory.
 const int HTTP_MAX_BODY = 64 * 1024 * 1024;
 

@@ -70,3 +70,8 @@ int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CStri
 {
     return Checked(SendServiceRequest(pszPath, request, HTTP_VERB_POST, true, strReply));
 }
+
+int PostServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
+{
+    return Checked(SendServiceRequestOnce(pszPath, request, strReply));
+}

@@ -29,6 +29,11 @@ int PostServiceRequest(const wchar_t* pszPath, const Json::Value& request, CStri
 // Returns HttpSendOnce's result; a 401 is returned and nothing more.
 int SendServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
 
+// SendServiceRequestOnce where a 401 also tells the main window that the
+// session has expired, as PostServiceRequest does: for the requests that act
+// once in the user's name. HTTP_OUTCOME_UNKNOWN: sent, no reply.
+int PostServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
+
 // What a GET does with an HTTP 401.
 enum ServiceExpiry
 {
