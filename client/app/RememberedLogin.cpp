@@ -11,6 +11,7 @@ namespace
 const wchar_t g_strProtectedMarker[] = L"dpapi:";
 const int g_nMarkerLength = 6;
 const wchar_t g_strLogNotProtected[] = L"记住的密码未能加密保存（错误码%lu），保留原来记住的密码";
+const wchar_t g_strLogNotProtectedOther[] = L"记住的密码未能加密保存（错误码%lu），已清除另一号码记住的密码";
 
 ProtectDataFn g_pfnProtect = ::CryptProtectData;
 
@@ -33,20 +34,26 @@ bool Protect(const CString& strPlain, CString& strProtected, DWORD& dwError)
 }
 
 // Writes "Pwd": the protected form of strPlain, "" for an empty one. A
-// password the system cannot protect leaves the value that is there (a
-// remembered password is never lost to an empty one) and says why in the log.
-void WriteProtectedPassword(CCommonData* pData, const CString& strPlain)
+// password the system cannot protect is not stored: "Pwd" keeps the value
+// that is there when it belongs to the same phone number (a remembered
+// password is never lost to an empty one), and is cleared for another one,
+// whose start must not sign in with it. False when nothing was protected for
+// a non-empty password; the log says why.
+bool WriteProtectedPassword(CCommonData* pData, const CString& strPlain, bool bSamePhone)
 {
     CString strStored;
     DWORD dwError = 0;
     if (!strPlain.IsEmpty() && !Protect(strPlain, strStored, dwError))
     {
         CString strLog;
-        strLog.Format(g_strLogNotProtected, dwError);
+        strLog.Format(bSamePhone ? g_strLogNotProtected : g_strLogNotProtectedOther, dwError);
         pData->WriteLog(strLog);
-        return;
+        if (!bSamePhone)
+            pData->WriteConfig(L"general", L"Pwd", CString());
+        return false;
     }
     pData->WriteConfig(L"general", L"Pwd", strStored);
+    return true;
 }
 
 } // namespace
@@ -94,7 +101,7 @@ CString ReadRememberedPassword()
     if (!UnprotectPassword(strStored, strPlain, &bOld))
         return CString();
     if (bOld)
-        WriteProtectedPassword(pData, strPlain);
+        WriteProtectedPassword(pData, strPlain, true);
     return strPlain;
 }
 
@@ -103,9 +110,14 @@ void WriteRememberedLogin(const CString& strPhone, int bLoginPass, const CString
     CCommonData* pData = GetCommonData();
     if (!pData)
         return;
+    CString strOldPhone;
+    pData->ReadConfig(L"general", L"PhoneNum", strOldPhone);
+    const bool bSamePhone = strOldPhone == strPhone;
     pData->WriteConfig(L"general", L"PhoneNum", strPhone);
     pData->WriteConfigInt(L"general", L"IsLoginPass", bLoginPass);
-    WriteProtectedPassword(pData, strPassword);
+    // Another number without a password of its own logs in by hand.
+    if (!WriteProtectedPassword(pData, strPassword, bSamePhone) && !bSamePhone)
+        bAutoLogin = 0;
     pData->WriteConfigInt(L"general", L"IsAutoLogin", bAutoLogin);
 }
 

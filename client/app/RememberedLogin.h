@@ -19,7 +19,8 @@ bool UnprotectPassword(const CString& strStored, CString& strPlain, bool* pbOldF
 CString ReadRememberedPassword();
 // PhoneNum, IsLoginPass, Pwd (protected, or empty when strPassword is
 // empty) and IsAutoLogin. A password the system cannot protect is not
-// stored: Pwd keeps what it held, and the log says why.
+// stored: for the phone number remembered before, Pwd keeps what it held;
+// for another number Pwd and IsAutoLogin are cleared. The log says why.
 void WriteRememberedLogin(const CString& strPhone, int bLoginPass, const CString& strPassword, int bAutoLogin);
 
 // Test seam: the system's protection call (CryptProtectData); null restores it.

@@ -91,39 +91,60 @@ TEST_F(RememberedLoginTest, AnOldValueIsReadOnceAndRewritten)
 }
 
 // A password that cannot be protected is never stored, in the clear or
-// empty: the value remembered before stays, whatever its form, and the log
-// tells why.
-TEST_F(RememberedLoginTest, APasswordThatCannotBeProtectedKeepsTheOneRemembered)
+// empty. For the number remembered before, the value remembered stays,
+// whatever its form; another number gets neither that password nor the
+// automatic login that would use it. The log tells why.
+TEST_F(RememberedLoginTest, APasswordThatCannotBeProtectedKeepsTheOneRememberedForTheSamePhoneOnly)
 {
-    const CString values[] = {L"", L"protected", EncryptCString(L"old12345")};
-    for (const CString& strBefore : values)
+    const CString strOldForm = EncryptCString(L"old12345");
+    struct
     {
-        SCOPED_TRACE(U8(strBefore));
-        CString strValue = strBefore;
-        if (strBefore == L"protected")
-        {
-            WriteRememberedLogin(L"13800138000", 1, L"kv123456", 1);
-            strValue = Stored();
-        }
-        GetCommonData()->WriteConfig(L"general", L"Pwd", strValue);
+        const wchar_t* pszBefore; // null: a protected password
+        const wchar_t* pszPhone;  // the number signed in now (13800138000 was remembered)
+        bool bKept;
+    } cases[] = {
+        {L"", L"13800138000", true},
+        {nullptr, L"13800138000", true},
+        {strOldForm, L"13800138000", true},
+        {nullptr, L"13900139000", false},
+        {strOldForm, L"13900139000", false},
+    };
+    for (const auto& c : cases)
+    {
+        WriteRememberedLogin(L"13800138000", 1, L"kv123456", 1);
+        const CString strBefore = c.pszBefore ? CString(c.pszBefore) : Stored();
+        GetCommonData()->WriteConfig(L"general", L"Pwd", strBefore);
+        SCOPED_TRACE(U8(strBefore) + " " + U8(c.pszPhone));
+        const int nLogBefore = Log().GetLength();
         SetProtectDataForTest(RefuseToProtect);
-        WriteRememberedLogin(L"13900139000", 1, L"new12345", 1);
-        if (strBefore == EncryptCString(L"old12345"))
+        WriteRememberedLogin(c.pszPhone, 1, L"new12345", 1);
+        if (c.bKept && strBefore == strOldForm)
         {
             EXPECT_EQ(CString(L"old12345"), ReadRememberedPassword()) << "read, but not rewritten";
-            EXPECT_EQ(strValue, Stored());
+            EXPECT_EQ(strBefore, Stored());
         }
         SetProtectDataForTest(nullptr);
-        EXPECT_EQ(strValue, Stored());
+        EXPECT_EQ(c.bKept ? strBefore : CString(), Stored());
         EXPECT_EQ(-1, Stored().Find(L"new12345"));
-        CString strPhone;
-        GetCommonData()->ReadConfig(L"general", L"PhoneNum", strPhone);
-        EXPECT_EQ(CString(L"13900139000"), strPhone) << "the other values are written";
-        EXPECT_NE(-1, Log().Find(L"记住的密码未能加密保存（错误码2），保留原来记住的密码"));
+        CString strValue;
+        GetCommonData()->ReadConfig(L"general", L"PhoneNum", strValue);
+        EXPECT_EQ(CString(c.pszPhone), strValue) << "the other values are written";
+        GetCommonData()->ReadConfig(L"general", L"IsAutoLogin", strValue);
+        EXPECT_EQ(CString(c.bKept ? L"1" : L"0"), strValue);
+        const CString strLog = Log().Mid(nLogBefore);
+        EXPECT_NE(-1, strLog.Find(c.bKept ? L"记住的密码未能加密保存（错误码2），保留原来记住的密码"
+                                          : L"记住的密码未能加密保存（错误码2），已清除另一号码记住的密码"));
+        if (c.bKept && strBefore == strOldForm)
+        {
+            // the old value is rewritten protected once the system can do it again
+            EXPECT_EQ(CString(L"old12345"), ReadRememberedPassword());
+            EXPECT_EQ(CString(L"dpapi:"), Stored().Left(6));
+        }
+        if (!c.bKept)
+        {
+            EXPECT_EQ(CString(), ReadRememberedPassword());
+        }
     }
-    // the old value is rewritten protected once the system can do it again
-    EXPECT_EQ(CString(L"old12345"), ReadRememberedPassword());
-    EXPECT_EQ(CString(L"dpapi:"), Stored().Left(6));
 }
 
 TEST_F(RememberedLoginTest, AWipedPasswordLeavesNothingInItsBuffer)
