@@ -320,7 +320,8 @@ TEST_F(OfferCard, ARefusedBidShowsTheServiceTextAndDisablesOrdering)
     ASSERT_TRUE(Fault(R"({"kind":"status","status":400,"message":"该特惠信息已关闭","path":"/specialoffer/bid"})"));
     Open(ServiceOffer());
     ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
-    EXPECT_NE(ShownBoxes()[0].strText.find(L"该特惠信息已关闭"), std::wstring::npos);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].strText, std::wstring(L"该特惠信息已关闭")) << "the refusal's words, not the reply";
     PumpFor(50);
     EXPECT_FALSE(m_pCard->GrabEnabled());
     EXPECT_EQ(m_pCard->m_bGrabbed, 0);
