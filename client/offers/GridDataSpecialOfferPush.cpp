@@ -4,6 +4,7 @@
 #include "client/offers/GridDataSpecialOfferDlg.h"
 
 #include "client/offers/SpecialOrderBidsDlg.h"
+#include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/ReplyCheck.h"
 #include "common/ServiceRequest.h"
@@ -43,6 +44,12 @@ int CGridDataSpecialOfferDlg::RunOrderNotice(const OrderDetailInfo& order)
 {
     CSpecialOrderBidsDlg notice;
     notice.m_order = order;
+    // The notice comes by itself: it belongs to the main window (centred over
+    // it, which gets the activation back), never to whatever pop-up is active,
+    // such as an area picker that hides itself as the notice takes over.
+    CCommonData* pData = GetCommonData();
+    HWND hMain = pData && pData->m_hMainWnd ? pData->m_hMainWnd : ::GetAncestor(m_hWnd, GA_ROOT);
+    notice.m_pParentWnd = CWnd::FromHandle(hMain);
     return (int)notice.DoModal();
 }
 

@@ -1,8 +1,9 @@
 // CSpecialOrderBidsDlg: the notice that another user has ordered on one of
 // the user's special offers. It shows the order's time, route, the orderer's
 // phone and name and the order text; "接受" ends it with IDOK, "拒绝" or the
-// system close command with IDCANCEL. Run modally, without a parent, by the
-// special-offer grid, which sends the answer. UI thread only.
+// system close command with IDCANCEL. Constructed without a parent and run
+// modally, owned by the main window, by the special-offer grid, which sends
+// the answer. UI thread only.
 #pragma once
 
 #include "client/offers/OrderDetailInfo.h"

@@ -3,6 +3,7 @@
 // way on to the publish frame.
 #include "OffersTest.h"
 
+#include "client/hall/AreaPickerOpen.h"
 #include "client/hall/OrderBidsDlg.h"
 #include "client/offers/GridDataSpecialOfferDlg.h"
 #include "client/offers/SpecialOrderBidsDlg.h"
@@ -13,6 +14,7 @@
 #include "OrdersRes.h"
 #include "TestUtil.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -225,6 +227,82 @@ TEST_F(COffersTest, APushedOrderIsAnsweredOnlyByItsButtonsOrTheSystemClose)
             EXPECT_TRUE(ShownBoxes().empty());
         }
     }
+    grid.DestroyWindow();
+}
+
+namespace
+{
+// What the notice looked like once shown, noted from a thread timer (it
+// fires inside the notice's modal loop); then the notice is refused.
+struct NoticeSightInfo
+{
+    HWND hNotice = nullptr;
+    HWND hOwner = nullptr;
+    CRect rcNotice;
+
+    static NoticeSightInfo& Get()
+    {
+        static NoticeSightInfo s;
+        return s;
+    }
+    static BOOL CALLBACK Each(HWND hWnd, LPARAM)
+    {
+        if (::IsWindowVisible(hWnd) && dynamic_cast<CSpecialOrderBidsDlg*>(CWnd::FromHandlePermanent(hWnd)))
+        {
+            NoticeSightInfo& s = Get();
+            s.hNotice = hWnd;
+            s.hOwner = ::GetWindow(hWnd, GW_OWNER);
+            ::GetWindowRect(hWnd, &s.rcNotice);
+            ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (!Get().hNotice)
+            ::EnumThreadWindows(::GetCurrentThreadId(), &NoticeSightInfo::Each, 0);
+    }
+};
+} // namespace
+
+// A push that arrives while an area picker is the active window: the notice
+// belongs to the main window, centred over it, not to the picker, which
+// hides itself as the notice takes the activation; when the notice closes
+// the activation goes back to the main window, not to the hidden picker.
+TEST_F(COffersTest, APushedNoticeIsOwnedByTheMainWindowNotByAnOpenAreaPicker)
+{
+    const HWND hMain = CHostWindow::Get();
+    CGridDataSpecialOfferDlg grid;
+    ASSERT_TRUE(grid.Create(IDD_GRID_DATA, Host()));
+    grid.MoveWindow(10, 40, 1000, 600);
+    grid.ShowWindow(SW_SHOW);
+    CSelectAreaDlg* pPicker = OpenAreaPicker(&grid, &grid, HallAreaPickerOptions(1, false, 10));
+    ASSERT_TRUE(pPicker);
+    PumpFor(50);
+    ASSERT_EQ(::GetActiveWindow(), pPicker->m_hWnd) << "the picker is the active window when the push comes";
+
+    const int nOrder = Control(L"POST", CString(L"offers/push"), Json::Value(Json::objectValue))["order_id"].asInt();
+    ASSERT_GT(nOrder, 0);
+    OrderDetailInfo* pOrder = new OrderDetailInfo;
+    pOrder->order_id = nOrder;
+    NoticeSightInfo::Get() = NoticeSightInfo();
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 30, &NoticeSightInfo::Tick);
+    grid.SendMessage(WM_SPECIAL_OFFER_PUSH, (WPARAM)pOrder, 0); // runs the notice until it is refused
+    ::KillTimer(nullptr, nTimer);
+
+    const NoticeSightInfo& seen = NoticeSightInfo::Get();
+    ASSERT_TRUE(seen.hNotice) << "the notice was shown";
+    EXPECT_EQ(seen.hOwner, hMain) << "owned by the main window, not by the picker";
+    CRect rcMain;
+    ::GetWindowRect(hMain, &rcMain);
+    EXPECT_LE(std::abs(seen.rcNotice.CenterPoint().x - rcMain.CenterPoint().x), 1) << "centred over the main window";
+    EXPECT_LE(std::abs(seen.rcNotice.CenterPoint().y - rcMain.CenterPoint().y), 1);
+    const HWND hActive = ::GetActiveWindow();
+    EXPECT_EQ(hActive, hMain) << "the activation goes back to the main window";
+    EXPECT_TRUE(::IsWindowVisible(hActive) && ::IsWindowEnabled(hActive));
+    EXPECT_TRUE(BoxShown(L"操作成功!")) << "the refusal went out";
+    CloseAreaPicker(pPicker);
     grid.DestroyWindow();
 }
 
