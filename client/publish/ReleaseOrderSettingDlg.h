@@ -34,6 +34,22 @@
 #include <memory>
 
 class CResultTarget;
+
+// The route a truck list is asked for: the areas and the detailed addresses.
+struct TruckRouteInfo
+{
+    int nFromArea = 0;
+    int nToArea = 0;
+    CString strFromPlace;
+    CString strToPlace;
+
+    bool operator==(const TruckRouteInfo& other) const
+    {
+        return nFromArea == other.nFromArea && nToArea == other.nToArea && strFromPlace == other.strFromPlace &&
+               strToPlace == other.strToPlace;
+    }
+    bool operator!=(const TruckRouteInfo& other) const { return !(*this == other); }
+};
 class CSoftKeyboardDlg;
 class CDataSelDropDlg;
 class CSelectAreaDlg;
@@ -117,6 +133,7 @@ public:
     int m_bRestoringPhone = 0;  // the phone edit is getting its last valid text back
     int m_bFillingTips = 0;     // a place box's list is being refilled
     int m_nListSequence = 0;    // number of the newest truck-list request
+    TruckRouteInfo m_listRoutes[2]; // the route each held list (0 official, 1 familiar) was asked for
 
     CComboBox m_comboFromPlace;   // 1080, with input tips
     CComboBox m_comboToPlace;     // 1083, with input tips
@@ -205,6 +222,10 @@ protected:
     void ShowPublishFailure(int nResult, const CString& strReply);
     // vehicle match and truck lists
     bool CheckTruckQuery() const;
+    // The list kind of the vehicle source (0 official, 1 familiar), -1 for
+    // outside trucks, which have no list.
+    int CurrentListKind() const;
+    TruckRouteInfo CurrentTruckRoute() const;
     void ShowCarCount(const CString& strText);
     void ShowMatchCount();
     // input tips
@@ -237,6 +258,7 @@ struct TruckListResultInfo
     int nResult = 0;
     bool bParsed = false;
     int nListKind = 0;    // 0 official, 1 familiar trucks
+    TruckRouteInfo route; // the route it was asked for
     CList<FriendTruckInfo> friends;
     CList<OfficialTruckInfo> officials;
 };

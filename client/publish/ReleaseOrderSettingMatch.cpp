@@ -32,6 +32,7 @@ struct TruckRequestJobInfo
     HWND hMainWnd = nullptr;   // shows the loading pop-up; null: none was shown
     int nSequence = 0;
     int nListKind = 0;         // lists: 0 official, 1 familiar
+    TruckRouteInfo route;      // lists: the route asked for
     CString strPath;           // match and familiar list: sent by the request convention
     Json::Value body;
     CString strUrl;            // official list: the line's address, no body
@@ -79,6 +80,7 @@ UINT TruckListProc(TruckRequestJobInfo* pJob)
     CWorkerCount count;
     TruckListResultInfo* pResult = new TruckListResultInfo;
     pResult->nListKind = pJob->nListKind;
+    pResult->route = pJob->route;
     CString strReply;
     pResult->nResult = pJob->Send(strReply);
     if (pResult->nResult == 401)
@@ -264,6 +266,7 @@ void CReleaseOrderSettingDlg::LoadOfficialTrucks()
     pJob->pForm = ResultTarget();
     pJob->nSequence = ++m_nListSequence;
     pJob->nListKind = 0;
+    pJob->route = CurrentTruckRoute();
     pJob->strUrl = BuildOfficialTrucksUrl(pData->BuildRequestUrl(g_strUrlOfficialLineInfo), m_match.official_line_id,
                                           m_match.is_leave, m_fFromLat, m_fFromLon);
     pJob->strHeader = pData->BuildAuthHeader();
@@ -284,6 +287,7 @@ void CReleaseOrderSettingDlg::LoadFriendTrucks()
     pJob->pForm = ResultTarget();
     pJob->nSequence = ++m_nListSequence;
     pJob->nListKind = 1;
+    pJob->route = CurrentTruckRoute();
     pJob->strPath = g_strUrlTruckOrdersFriend;
     pJob->body = BuildTruckQueryBody(form, false);
     pJob->hMainWnd = ShowLoading(this);
@@ -297,13 +301,43 @@ LRESULT CReleaseOrderSettingDlg::OnTruckListReady(WPARAM wParam, LPARAM lParam)
     std::unique_ptr<TruckListResultInfo> pResult((TruckListResultInfo*)lParam);
     if (!pResult || (int)wParam != m_nListSequence)
         return 0; // an older request's list
+    // A list asked for before the vehicle source or the route changed is not
+    // this order's: dropped, the next submit asks for the right one.
+    const TruckRouteInfo route = CurrentTruckRoute();
+    const int nKind = pResult->nListKind;
+    if (nKind != CurrentListKind() || pResult->route != route)
+        return 0;
     if (pResult->nResult == 0 && pResult->bParsed)
     {
-        if (pResult->nListKind == 0)
+        if (nKind == 0)
             m_officialTrucks = pResult->officials;
         else
             m_friendTrucks = pResult->friends;
+        m_listRoutes[nKind] = route;
+    }
+    else if (m_listRoutes[nKind] != route)
+    {
+        // the list held from an earlier route shows no trucks for this one
+        if (nKind == 0)
+            m_officialTrucks.RemoveAll();
+        else
+            m_friendTrucks.RemoveAll();
     }
     ChooseTruck();
     return 0;
+}
+
+int CReleaseOrderSettingDlg::CurrentListKind() const
+{
+    return m_nCarSource == 0 ? 0 : m_nCarSource == 2 ? 1 : -1;
+}
+
+TruckRouteInfo CReleaseOrderSettingDlg::CurrentTruckRoute() const
+{
+    TruckRouteInfo route;
+    route.nFromArea = m_nFromArea;
+    route.nToArea = m_nToArea;
+    route.strFromPlace = ControlText(IDC_ROS_FROM_PLACE);
+    route.strToPlace = ControlText(IDC_ROS_TO_PLACE);
+    return route;
 }

@@ -79,6 +79,45 @@ protected:
     }
     CString m_strBoxTitle, m_strBoxMessage, m_strBoxOk, m_strBoxCancel, m_strBoxClose;
     KVARGB m_clrBoxFrame = 0, m_clrBoxCancel = 0;
+
+    // The next chooser that opens is counted, its familiar cards noted, and closed.
+    void CountNextChooser()
+    {
+        When([] { return FindShown<CCarSelDlg>() != nullptr; },
+             [this] {
+                 CCarSelDlg* p = FindShown<CCarSelDlg>();
+                 ++m_nChoosersOpened;
+                 m_nChooserCards = p->m_pFriendList ? (int)p->m_pFriendList->m_trucks.GetCount() : -1;
+                 ::PostMessageW(p->m_pBtnClose->m_hWnd, BM_CLICK, 0, 0);
+             });
+    }
+    // Presses submit with the reply of the list request held by the service,
+    // makes the change while the list loads, then lets the reply go and waits
+    // until the form has taken it.
+    void SubmitAndChangeWhileTheListLoads(CReleaseOrderSettingDlg* f, const char* pszPath,
+                                          const std::function<void()>& change)
+    {
+        const size_t nSent = Sent(pszPath).size();
+        Fault("delay", pszPath, 12000);
+        CountNextChooser();
+        Click(Item(f, IDC_ROS_SUBMIT));
+        ASSERT_TRUE(PumpUntil([&] { return Sent(pszPath).size() > nSent; })) << "the list is asked for";
+        change();
+        Json::Value release;
+        release["path"] = pszPath;
+        std::string reply;
+        ASSERT_EQ(CFakePlatform::Raw(L"POST", L"/__control/release", Json::writeString(Json::StreamWriterBuilder(), release),
+                                     reply),
+                  200);
+        ASSERT_TRUE(WaitForSent(pszPath, nSent + 1));
+        ASSERT_TRUE(PumpUntil([&] {
+            MSG msg;
+            return CReleaseOrderSettingDlg::GetWorkersInFlight() == 0 &&
+                   !::PeekMessageW(&msg, f->m_hWnd, WM_TRUCK_LIST_READY, WM_TRUCK_LIST_READY, PM_NOREMOVE);
+        }));
+    }
+    int m_nChoosersOpened = 0;
+    int m_nChooserCards = -1;
 };
 
 TEST_F(PublishChooser, AnOfficialUserSeesThreeSourcesAndStartsWithOfficialTrucks)
@@ -432,6 +471,49 @@ TEST_F(PublishChooser, OnlyTheNewestMatchAndListAreApplied)
     PumpFor(50);
     EXPECT_TRUE(f->m_friendTrucks.IsEmpty()) << "a list nobody asked for";
     EXPECT_EQ(FindShown<CCarSelDlg>(), nullptr);
+}
+
+// A list asked for before the vehicle source or the route changed is not
+// applied and opens no chooser; the next submit asks for the list of what the
+// form shows, and that one opens it.
+TEST_F(PublishChooser, AListForAnotherVehicleSourceOpensNoChooser)
+{
+    MakeOfficial(true);
+    CReleaseOrderSettingDlg* f = FillLineOrder();
+    ASSERT_NO_FATAL_FAILURE(SubmitAndChangeWhileTheListLoads(f, "/official/lineInfo", [&] {
+        Click(Item(f->m_pCarSourcePicker, IDC_SELCAR_FRIEND));
+        ASSERT_TRUE(PumpUntil([&] { return f->m_nCarSource == 2; }));
+    }));
+    EXPECT_EQ(m_nChoosersOpened, 0) << "the official list is no chooser of familiar trucks";
+    EXPECT_TRUE(f->m_officialTrucks.IsEmpty());
+    if (AllStepsDone())
+        CountNextChooser();
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    EXPECT_EQ(m_nChoosersOpened, 1);
+    EXPECT_EQ(m_nChooserCards, 5) << "the familiar trucks asked for now";
+    EXPECT_EQ(Sent("/order/truckorders/friend").size(), 1u);
+}
+
+TEST_F(PublishChooser, AListForTheRouteBeforeAChangeOpensNoChooser)
+{
+    CReleaseOrderSettingDlg* f = FillFamiliarOrder();
+    ASSERT_NO_FATAL_FAILURE(SubmitAndChangeWhileTheListLoads(f, "/order/truckorders/friend", [&] {
+        PickArea(f, 2, {L"浙江", L"宁波", L"全宁波"});
+        ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone && !f->m_bMatchFailed; }));
+    }));
+    EXPECT_EQ(m_nChoosersOpened, 0) << "the old route's trucks";
+    EXPECT_TRUE(f->m_friendTrucks.IsEmpty());
+    if (AllStepsDone())
+        CountNextChooser();
+    Click(Item(f, IDC_ROS_SUBMIT));
+    ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    EXPECT_EQ(m_nChoosersOpened, 1);
+    EXPECT_EQ(m_nChooserCards, 5);
+    const std::vector<Json::Value> lists = Sent("/order/truckorders/friend");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[1]["data"]["to_no"].asInt(), f->m_nToArea) << "asked again for the route shown";
+    EXPECT_NE(lists[0]["data"]["to_no"].asInt(), f->m_nToArea);
 }
 
 TEST_F(PublishChooser, PicturesStillOnTheirWayWhenTheChooserClosesLeaveNoFile)
