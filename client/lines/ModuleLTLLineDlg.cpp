@@ -89,6 +89,7 @@ BOOL CModuleLTLLineDlg::OnInitDialog()
     if (pData->m_bLocalMode)
     {
         FillLocalSample();
+        NoteShownSearch();
         ShowLineCards();
     }
     return TRUE;
@@ -312,8 +313,8 @@ LRESULT CModuleLTLLineDlg::OnAreaSelected(WPARAM wParam, LPARAM lParam)
         return 0;
     const int nCode = (int)lParam;
     int& nArea = wParam == 1 ? m_nFromArea : m_nToArea;
-    if (nCode == nArea)
-        return 0;
+    if (nCode == nArea && !m_bRetrySearch)
+        return 0; // on screen or on its way
     nArea = nCode;
     (wParam == 1 ? m_btnFromArea : m_btnToArea).SetButtonText(GetCommonData()->GetAreaName(nCode));
     m_strSearchText.Empty();
@@ -383,8 +384,8 @@ void CModuleLTLLineDlg::OnSearch()
     m_editSearch.GetWindowText(strText);
     if (strText == m_strSearchHint)
         strText.Empty();
-    if (strText == m_strSearchText)
-        return;
+    if (strText == m_strSearchText && !m_bRetrySearch)
+        return; // on screen or on its way
     m_strSearchText = strText;
     m_nPage = 1;
     StartSearch();

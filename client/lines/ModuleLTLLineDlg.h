@@ -10,7 +10,9 @@
 // search number); OnLineListReady applies only the newest. The line list and
 // the cards are touched on the UI thread only. While a search runs its cards
 // are taken down but the lines kept: a search that fails shows them again,
-// with the page they belong to, and says so in a box.
+// with the page and the search (areas and text) they belong to, and says so
+// in a box; before any search has been shown, a failed one can be sent again
+// as it stands.
 #pragma once
 
 #include "client/base/ModuleBaseDlg.h"
@@ -70,6 +72,12 @@ public:
     int m_bWheelBusy = 0;
     CSelectAreaDlg* m_pAreaPicker = nullptr; // owned
     int m_nSearchSeq = 0;
+    // The search whose lines are on screen, noted when it is shown.
+    int m_bSearchShown = 0;
+    int m_bRetrySearch = 0; // the inputs' search failed with none shown before: sent again as it stands
+    int m_nShownFromArea = 0;
+    int m_nShownToArea = 0;
+    CString m_strShownSearchText;
 
     CKVButton m_btnFromArea, m_btnFromArrow, m_btnToArea, m_btnToArrow, m_btnSearch, m_btnRelease,
         m_btnFirst, m_btnPrev, m_btnNext;
@@ -80,6 +88,8 @@ public:
     void ShowLineCards();
     void ClearLineCards(bool bEmptyList);
     void LoadAreaSettings();
+    void NoteShownSearch();
+    void RestoreShownSearch();
     void SaveAreaSettings();
 
     afx_msg void OnFirstPage();

@@ -32,6 +32,7 @@ void PostSearchResult(HWND hPage, int nSeq, LineSearchResultInfo* pResult)
 void CModuleLTLLineDlg::StartSearch()
 {
     ClearLineCards(false); // the lines stay for a search that fails
+    m_bRetrySearch = 0;
     const int nSeq = ++m_nSearchSeq;
     *m_pNewestSeq = nSeq;
     const int nPageSize = m_nCardCols * m_nCardRows;
@@ -117,8 +118,9 @@ LRESULT CModuleLTLLineDlg::OnLineListReady(WPARAM wParam, LPARAM lParam)
         return 0; // an older search; a newer one is on its way
     if (pResult->nResult != 0)
     {
-        // The page that was shown stays, and its number.
+        // The page that was shown stays, with its number and its search.
         m_nPage = m_nShownPage;
+        RestoreShownSearch();
         if (!m_lineList.IsEmpty())
             ShowLineCards();
         if (pResult->nResult != 401) // the main window asks about the session
@@ -137,6 +139,38 @@ LRESULT CModuleLTLLineDlg::OnLineListReady(WPARAM wParam, LPARAM lParam)
         m_lineList.AddTail(entry);
     }
     m_nTotal = pResult->nTotal;
+    NoteShownSearch();
     ShowLineCards();
     return 0;
+}
+
+void CModuleLTLLineDlg::NoteShownSearch()
+{
+    m_bSearchShown = 1;
+    m_nShownFromArea = m_nFromArea;
+    m_nShownToArea = m_nToArea;
+    m_strShownSearchText = m_strSearchText;
+}
+
+void CModuleLTLLineDlg::RestoreShownSearch()
+{
+    if (!m_bSearchShown)
+    {
+        m_bRetrySearch = 1; // nothing to go back to: the inputs stay, and the same search can be sent again
+        return;
+    }
+    if (m_nFromArea != m_nShownFromArea || m_nToArea != m_nShownToArea)
+    {
+        m_nFromArea = m_nShownFromArea;
+        m_nToArea = m_nShownToArea;
+        CCommonData* pData = GetCommonData();
+        m_btnFromArea.SetButtonText(pData->GetAreaName(m_nFromArea));
+        m_btnToArea.SetButtonText(pData->GetAreaName(m_nToArea));
+        SaveAreaSettings();
+    }
+    if (m_strSearchText != m_strShownSearchText)
+    {
+        m_strSearchText = m_strShownSearchText;
+        m_editSearch.SetWindowText(m_strSearchText.IsEmpty() ? m_strSearchHint : m_strSearchText);
+    }
 }

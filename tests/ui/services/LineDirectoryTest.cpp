@@ -312,6 +312,117 @@ TEST_F(ServicesUi, LinesEmptyAndFailedSearches)
 
 namespace
 {
+void FailNextSearch()
+{
+    Json::Value fault;
+    fault["kind"] = "status";
+    fault["path"] = "/social/firms/search";
+    fault["status"] = 500;
+    CFakePlatform::InjectFault(fault);
+}
+} // namespace
+
+// A failed search gives the inputs back to the search whose lines are on
+// screen, so that the page shows one search: the edit, the area buttons (and
+// the remembered areas), the cards and the page. "下一页" then asks for the
+// next page of those lines, and the new search that failed is sent again as
+// soon as it is asked for again.
+TEST_F(ServicesUi, LinesAFailedSearchGivesTheInputsBackToTheSearchOnScreen)
+{
+    CCommonData* pData = GetCommonData();
+    const int nUser = pData->GetSession().user_id;
+    const std::string strHint = U8(L"请输专线名、经理姓名或手机号");
+    pData->WriteUserConfig(nUser, L"ltlSendCity", L"120000");
+    pData->WriteUserConfig(nUser, L"ltlReceCity", L"120000");
+    Control(L"POST", L"lines", Lines(13));
+    Page page(*m_pHost);
+    page.Size(3, 2);
+    ASSERT_TRUE(page.WaitSearches(1));
+    ASSERT_EQ(U8(page.Label()), "1/3");
+    const int nFirstLine = page.p->m_lineList.GetHead().line.id;
+    const HWND hEdit = page.p->m_editSearch.m_hWnd;
+    struct
+    {
+        const char* pszWhat;
+        std::function<void()> ask;
+        std::function<void(const Json::Value&)> check; // the search data sent for it
+    } changes[] = {
+        {"a new text",
+         [&] {
+             ::SetWindowTextW(hEdit, L"顺通");
+             ClickButton(page.p->m_btnSearch.m_hWnd);
+         },
+         [](const Json::Value& d) { EXPECT_EQ(d["firm_name"].asString(), U8(L"顺通")); }},
+        {"a new destination", [&] { page.p->SendMessage(WM_AREA_SELECTED, 2, 110000); },
+         [](const Json::Value& d) { EXPECT_EQ(d["to_no"].asInt(), 110000); }},
+    };
+    size_t n = 1;
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        for (int nTry = 0; nTry < 2; nTry++)
+        {
+            FailNextSearch();
+            m_pBoxes->m_shown.clear();
+            c.ask();
+            ASSERT_TRUE(page.WaitSearches(++n)) << "sent, also the second time";
+            c.check(Searches()[n - 1]["data"]["Data"]);
+            ASSERT_TRUE(PumpUntil([&] { return !m_pBoxes->m_shown.empty(); }));
+            EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(L"查询专线信息失败，错误码500。"));
+            // the inputs of the lines shown
+            EXPECT_EQ(U8(WindowText(hEdit)), strHint);
+            EXPECT_EQ(page.p->m_nToArea, 120000);
+            EXPECT_EQ(page.p->m_btnToArea.m_strText, pData->GetAreaName(120000));
+            CString strRece;
+            pData->ReadUserConfig(nUser, L"ltlReceCity", strRece);
+            EXPECT_EQ(U8(strRece), "120000");
+            EXPECT_EQ(page.Cards(), 6);
+            EXPECT_EQ(page.p->m_lineList.GetHead().line.id, nFirstLine);
+            EXPECT_EQ(U8(page.Label()), "1/3");
+        }
+        // the next page of the lines shown
+        ClickButton(page.p->m_btnNext.m_hWnd);
+        ASSERT_TRUE(page.WaitSearches(++n));
+        const Json::Value next = Searches()[n - 1]["data"];
+        EXPECT_EQ(next["page"].asInt(), 2);
+        EXPECT_EQ(next["Data"]["to_no"].asInt(), 120000);
+        EXPECT_FALSE(next["Data"].isMember("firm_name"));
+        EXPECT_EQ(U8(page.Label()), "2/3");
+        ClickButton(page.p->m_btnFirst.m_hWnd);
+        ASSERT_TRUE(page.WaitSearches(++n));
+        EXPECT_EQ(U8(page.Label()), "1/3");
+    }
+    pData->WriteUserConfig(nUser, L"ltlSendCity", L"");
+    pData->WriteUserConfig(nUser, L"ltlReceCity", L"");
+}
+
+// Before any lines were shown there is no search to go back to: the inputs
+// stay as they are, and pressing "搜索" or choosing the same area sends that
+// search again.
+TEST_F(ServicesUi, LinesAFailedFirstSearchIsSentAgainAsItStands)
+{
+    Control(L"POST", L"lines", Lines(13));
+    FailNextSearch();
+    Page page(*m_pHost);
+    page.Size(3, 2);
+    ASSERT_TRUE(page.WaitSearches(1));
+    ASSERT_TRUE(PumpUntil([&] { return !m_pBoxes->m_shown.empty(); }));
+    EXPECT_EQ(U8(page.Label()), "0/0");
+    FailNextSearch();
+    ClickButton(page.p->m_btnSearch.m_hWnd);
+    ASSERT_TRUE(page.WaitSearches(2)) << "the same (empty) text is sent again";
+    EXPECT_EQ(Searches()[1]["data"]["page"].asInt(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_pBoxes->m_shown.size() == 2; }));
+    page.p->SendMessage(WM_AREA_SELECTED, 2, page.p->m_nToArea);
+    ASSERT_TRUE(page.WaitSearches(3)) << "the same destination is sent again";
+    EXPECT_EQ(U8(page.Label()), "1/3");
+    EXPECT_EQ(page.Cards(), 6);
+    ClickButton(page.p->m_btnSearch.m_hWnd);
+    EXPECT_TRUE(page.WaitSearches(3)) << "shown now: the same search sends nothing";
+}
+
+namespace
+{
 // The line cards among the page's child windows.
 int CardWindows(CWnd* pPage)
 {
