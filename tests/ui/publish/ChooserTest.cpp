@@ -116,6 +116,14 @@ protected:
                    !::PeekMessageW(&msg, f->m_hWnd, WM_TRUCK_LIST_READY, WM_TRUCK_LIST_READY, PM_NOREMOVE);
         }));
     }
+    // Presses submit again and waits until the chooser it opens is closed.
+    void SubmitAgain(CReleaseOrderSettingDlg* f)
+    {
+        if (AllStepsDone()) // else the step still waiting counts this chooser
+            CountNextChooser();
+        Click(Item(f, IDC_ROS_SUBMIT));
+        ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    }
     int m_nChoosersOpened = 0;
     int m_nChooserCards = -1;
 };
@@ -486,10 +494,7 @@ TEST_F(PublishChooser, AListForAnotherVehicleSourceOpensNoChooser)
     }));
     EXPECT_EQ(m_nChoosersOpened, 0) << "the official list is no chooser of familiar trucks";
     EXPECT_TRUE(f->m_officialTrucks.IsEmpty());
-    if (AllStepsDone())
-        CountNextChooser();
-    Click(Item(f, IDC_ROS_SUBMIT));
-    ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(SubmitAgain(f));
     EXPECT_EQ(m_nChoosersOpened, 1);
     EXPECT_EQ(m_nChooserCards, 5) << "the familiar trucks asked for now";
     EXPECT_EQ(Sent("/order/truckorders/friend").size(), 1u);
@@ -504,10 +509,7 @@ TEST_F(PublishChooser, AListForTheRouteBeforeAChangeOpensNoChooser)
     }));
     EXPECT_EQ(m_nChoosersOpened, 0) << "the old route's trucks";
     EXPECT_TRUE(f->m_friendTrucks.IsEmpty());
-    if (AllStepsDone())
-        CountNextChooser();
-    Click(Item(f, IDC_ROS_SUBMIT));
-    ASSERT_TRUE(PumpUntil([&] { return AllStepsDone() && !FindShown<CCarSelDlg>(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(SubmitAgain(f));
     EXPECT_EQ(m_nChoosersOpened, 1);
     EXPECT_EQ(m_nChooserCards, 5);
     const std::vector<Json::Value> lists = Sent("/order/truckorders/friend");
