@@ -397,11 +397,11 @@ void CModuleInfoHallDlg::RestoreFilters()
         if (i >= 0 && strSend.IsEmpty() && strReceive.IsEmpty())
             continue;
         int nFrom = strSend.IsEmpty() ? DEFAULT_DEPARTURE : _wtoi(strSend);
-        CList<AreaInfo> list;
-        if (strReceive.IsEmpty())
+        // A value without a code ("#") is the whole country, as an empty one:
+        // an empty list would clear the feed and stop it for the session.
+        CList<AreaInfo> list = ParseAreaCodes(strReceive);
+        if (list.IsEmpty())
             list.AddTail(WholeCountryArea());
-        else
-            list = ParseAreaCodes(strReceive);
         if (i == -2)
         {
             m_btnFromArea.SetButtonText(strSend.IsEmpty() ? CString(g_strBeijing) : AreaName(nFrom));
