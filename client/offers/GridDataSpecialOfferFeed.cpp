@@ -158,6 +158,11 @@ void CGridDataSpecialOfferDlg::RunFeed(BOOL bPolling)
             bool bReset;
             {
                 CSingleLock listLock(&m_csList);
+                // A reset asked for meanwhile belongs to the polling worker:
+                // a one-shot load that took it would start the new list
+                // without its newest id.
+                if (!bPolling && m_bResetPending)
+                    return;
                 nFromNo = m_nFromNo;
                 toAreas = m_toAreas;
                 bReset = m_bResetPending != 0;
