@@ -57,7 +57,8 @@
 #define WM_OTP_DONE (WM_USER + 1049)
 
 // Messages a window posts to itself or gets from its own workers.
-// Feed worker to its grid dialog: back to the empty grid before the rows of a new filter.
+// Feed worker (orders or special offers) to its grid dialog: back to the empty
+// grid before the rows of a new filter.
 #define WM_FEED_RESET_GRID (WM_APP + 0x51)
 // Grab worker to the order card: the service refused the grab (HTTP 400);
 // wParam the refusal code read from its text.
@@ -65,9 +66,6 @@
 // A search tab to itself: a chip's button was clicked; it is removed once the
 // click has returned. wParam: the button's control id.
 #define WM_REMOVE_SEARCH_CHIP (WM_APP + 0x53)
-// Special-offer worker to its grid dialog: back to the empty grid before the
-// offers of a new filter.
-#define WM_OFFER_RESET_GRID (WM_APP + 0x54)
 // Special-offer poll to its grid dialog: a notice about the user's offers;
 // wParam a new CString* with its title, freed by the dialog.
 #define WM_OFFER_NOTICE (WM_APP + 0x55)
@@ -114,7 +112,7 @@ constexpr UINT g_arrMessages[] = {
     WM_INSURANCE_PAID,     WM_INSURANCE_PAY_RESULT,
     WM_UPGRADE_MESSAGE,    WM_OTP_DONE,
     WM_FEED_RESET_GRID,    WM_GRAB_REFUSED,
-    WM_REMOVE_SEARCH_CHIP, WM_OFFER_RESET_GRID,
+    WM_REMOVE_SEARCH_CHIP,
     WM_OFFER_NOTICE,       WM_INSURANCE_CREATE_DONE,
     WM_CUSTOM_CITY_REMOVE, WM_OFFER_BID_REFUSED,
     WM_AREA_REMOVE_CHOSEN,

@@ -109,6 +109,14 @@ void PostFeedPagingState(CWnd& dlg, HWND hNotifyWnd, CKVGridCtrlEx& grid, int nC
     ::PostMessageW(hNotifyWnd, WM_GRID_SCROLLED, wParam, lParam);
 }
 
+CString JoinDestinationCodes(const CList<AreaInfo>& areas)
+{
+    CString str;
+    for (POSITION pos = areas.GetHeadPosition(); pos;)
+        str.AppendFormat(str.IsEmpty() ? L"%d" : L",%d", areas.GetNext(pos).code);
+    return str;
+}
+
 void LogFeedLine(const CString& strText)
 {
     if (CCommonData* pData = GetCommonData())

@@ -4,6 +4,7 @@
 // feed workers report a batch the same way.
 #pragma once
 
+#include "common/AreaInfo.h"
 #include "mfc/AfxWin.h"
 #include "mfc/SyncObjects.h"
 #include "ui/grid/KVGridCtrlEx.h"
@@ -36,6 +37,31 @@ void GetFeedPagingState(CKVGridCtrlEx& grid, int nCount, WPARAM& wParam, LPARAM&
 void PostPagingState(CWnd& dlg, HWND hNotifyWnd, int nCount, WPARAM wParam, LPARAM lParam);
 // Tells the page the grid's paging state as it is now (after a batch).
 void PostFeedPagingState(CWnd& dlg, HWND hNotifyWnd, CKVGridCtrlEx& grid, int nCount);
+
+// The index by row of a feed's list (under its list lock).
+template <class INFO> void IndexFeedRows(CList<INFO>& records, std::vector<INFO*>& rowIndex)
+{
+    rowIndex.clear();
+    rowIndex.reserve((size_t)records.GetCount());
+    for (POSITION pos = records.GetHeadPosition(); pos;)
+        rowIndex.push_back(&records.GetNext(pos));
+}
+// A feed request's destinations: "%d" of the first code, ",%d" of each further one.
+CString JoinDestinationCodes(const CList<AreaInfo>& areas);
+// Under a feed's list lock: a batch joins the list, in front for a poll,
+// behind for older rows; the oldest beyond nMax are dropped, and the index
+// by row is built again.
+template <class INFO>
+void SpliceFeedBatch(CList<INFO>& records, CList<INFO>& batch, int bPolling, int nMax, std::vector<INFO*>& rowIndex)
+{
+    if (bPolling)
+        records.SpliceHead(batch);
+    else
+        records.SpliceTail(batch);
+    while (records.GetCount() > nMax)
+        records.RemoveTail();
+    IndexFeedRows(records, rowIndex);
+}
 
 // Worker side. A line of the log (nothing once the common data is gone).
 void LogFeedLine(const CString& strText);

@@ -213,10 +213,8 @@ void CModuleInfoHallDlg::ShowPagingStateOfShownGrid()
     }
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    if (m_nCurrentTab == 1 && m_pFeedGrid)
-        m_pFeedGrid->GetPagingState(wParam, lParam);
-    else if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
-        m_pSpecialOfferGrid->GetPagingState(wParam, lParam);
+    if (CFeedGridDlg* pShown = GetShownGrid())
+        pShown->GetPagingState(wParam, lParam);
     OnGridScrolled(wParam, lParam);
 }
 
@@ -224,18 +222,12 @@ void CModuleInfoHallDlg::UpdateAreaButtons()
 {
     int nFrom = DEFAULT_DEPARTURE;
     int nTo = 0;
-    if (m_nCurrentTab == 1 && m_pFeedGrid)
+    if (CFeedGridDlg* pShown = GetShownGrid())
     {
         // A copy: the feed's request lock would wait for a request under way.
         CList<AreaInfo> toAreas;
-        m_pFeedGrid->GetFilter(nFrom, toAreas);
+        pShown->GetFilter(nFrom, toAreas);
         nTo = toAreas.IsEmpty() ? 0 : toAreas.GetHead().code;
-    }
-    else if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
-    {
-        CSingleLock lock(&m_pSpecialOfferGrid->m_csList);
-        nFrom = m_pSpecialOfferGrid->m_nFromNo;
-        nTo = m_pSpecialOfferGrid->m_toAreas.IsEmpty() ? 0 : m_pSpecialOfferGrid->m_toAreas.GetHead().code;
     }
     m_btnFromArea.SetButtonText(AreaName(nFrom));
     m_btnToArea.SetButtonText(AreaName(nTo));
@@ -310,54 +302,43 @@ LRESULT CModuleInfoHallDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-bool CModuleInfoHallDlg::GetShownGrid(CCriticalSection*& pLock, CKVGridCtrlEx*& pGrid)
+CFeedGridDlg* CModuleInfoHallDlg::GetShownGrid()
 {
-    if (m_nCurrentTab == 1 && m_pFeedGrid)
-    {
-        pLock = &m_pFeedGrid->m_csGrid;
-        pGrid = &m_pFeedGrid->m_grid;
-        return true;
-    }
-    if (m_nCurrentTab == 2 && m_pSpecialOfferGrid)
-    {
-        pLock = &m_pSpecialOfferGrid->m_csGrid;
-        pGrid = &m_pSpecialOfferGrid->m_grid;
-        return true;
-    }
-    return false;
+    if (m_nCurrentTab == 1)
+        return m_pFeedGrid;
+    if (m_nCurrentTab == 2)
+        return m_pSpecialOfferGrid;
+    return nullptr;
 }
 
 void CModuleInfoHallDlg::OnFirstPage()
 {
-    CCriticalSection* pLock = nullptr;
-    CKVGridCtrlEx* pGrid = nullptr;
-    if (!GetShownGrid(pLock, pGrid))
+    CFeedGridDlg* pShown = GetShownGrid();
+    if (!pShown)
         return;
     {
-        CSingleLock lock(pLock);
-        pGrid->ScrollToTop(0);
+        CSingleLock lock(&pShown->m_csGrid);
+        pShown->m_grid.ScrollToTop(0);
     }
     PostMessage(WM_GRID_SCROLLED, 0, 1);
 }
 
 void CModuleInfoHallDlg::OnPrevPage()
 {
-    CCriticalSection* pLock = nullptr;
-    CKVGridCtrlEx* pGrid = nullptr;
-    if (!GetShownGrid(pLock, pGrid))
+    CFeedGridDlg* pShown = GetShownGrid();
+    if (!pShown)
         return;
-    CSingleLock lock(pLock);
-    pGrid->ScrollPage(1, 0);
+    CSingleLock lock(&pShown->m_csGrid);
+    pShown->m_grid.ScrollPage(1, 0);
 }
 
 void CModuleInfoHallDlg::OnNextPage()
 {
-    CCriticalSection* pLock = nullptr;
-    CKVGridCtrlEx* pGrid = nullptr;
-    if (!GetShownGrid(pLock, pGrid))
+    CFeedGridDlg* pShown = GetShownGrid();
+    if (!pShown)
         return;
-    CSingleLock lock(pLock);
-    pGrid->ScrollPage(0, 0);
+    CSingleLock lock(&pShown->m_csGrid);
+    pShown->m_grid.ScrollPage(0, 0);
 }
 
 void CModuleInfoHallDlg::OnLoginReady()
@@ -397,11 +378,11 @@ void CModuleInfoHallDlg::RestoreFilters()
         if (i >= 0 && strSend.IsEmpty() && strReceive.IsEmpty())
             continue;
         int nFrom = strSend.IsEmpty() ? DEFAULT_DEPARTURE : _wtoi(strSend);
-        CList<AreaInfo> list;
-        if (strReceive.IsEmpty())
+        // A value without a code ("#") is the whole country, as an empty one:
+        // an empty list would clear the feed and stop it for the session.
+        CList<AreaInfo> list = ParseAreaCodes(strReceive);
+        if (list.IsEmpty())
             list.AddTail(WholeCountryArea());
-        else
-            list = ParseAreaCodes(strReceive);
         if (i == -2)
         {
             m_btnFromArea.SetButtonText(strSend.IsEmpty() ? CString(g_strBeijing) : AreaName(nFrom));

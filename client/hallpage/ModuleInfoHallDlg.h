@@ -5,7 +5,7 @@
 // user in the settings file, restores them after login and starts the
 // feeds. The paging buttons show the state of the grid on screen: only the
 // grid shown reports it, and a tab switch shows the state of the grid it
-// brings up. UI thread only; the feeds' own workers are in CGridDataDlg.
+// brings up. UI thread only; the feeds' own workers are in CFeedGridDlg.
 #pragma once
 
 #include "client/base/ModuleBaseDlg.h"
@@ -69,7 +69,7 @@ protected:
     void UpdateAreaButtons();
     // After a tab switch: the paging buttons show the state of the grid now shown.
     void ShowPagingStateOfShownGrid();
-    // The grid of the current tab and its grid lock.
-    bool GetShownGrid(CCriticalSection*& pLock, CKVGridCtrlEx*& pGrid);
+    // The feed of the current tab, or null.
+    CFeedGridDlg* GetShownGrid();
     void SetPagingEnabled(CKVButton& button, bool bEnable);
 };

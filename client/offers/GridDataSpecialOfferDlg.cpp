@@ -1,6 +1,6 @@
-// The special-offer grid on the UI thread: set-up, filter, rows, cells,
-// clicks. The workers are in GridDataSpecialOfferFeed.cpp, the pushed orders
-// and notices in GridDataSpecialOfferPush.cpp.
+// The special-offer grid on the UI thread: rows, cells, clicks. Its worker
+// side is in GridDataSpecialOfferFeed.cpp, the pushed orders and notices in
+// GridDataSpecialOfferPush.cpp.
 #include "client/offers/GridDataSpecialOfferDlg.h"
 
 #include "client/base/ResultTarget.h"
@@ -12,56 +12,37 @@
 #include "common/Messages.h"
 #include "common/TimeText.h"
 #include "mfc/MessageBox.h"
-#include "resources/OrdersRes.h"
-
-#include <algorithm>
 
 namespace
 {
 const wchar_t* const g_strHeaders[CGridDataSpecialOfferDlg::GRID_COLUMNS] = {L"路线", L"求货信息", L"联系人", L"抢单"};
 const wchar_t g_strOwnOffer[] = L"这是您发布的求货信息，不可以给自己下单哟~~";
 const wchar_t g_strSampleRoute[] = L"北京-天津";
-const int DEFAULT_DEPARTURE = 120000;
+const wchar_t g_strLogJoinLate[] = L"特惠信息数据线程未能按时结束";
 const int g_nSampleOffers = 529;
-
 } // namespace
 
-IMPLEMENT_DYNAMIC(CGridDataSpecialOfferDlg, CDialog)
+IMPLEMENT_DYNAMIC(CGridDataSpecialOfferDlg, CFeedGridDlg)
 
-BEGIN_MESSAGE_MAP(CGridDataSpecialOfferDlg, CDialog)
-ON_MESSAGE(WM_FEED_ROWS_READY, OnFeedRowsReady)
-ON_MESSAGE(WM_GRID_SCROLLED, OnGridScrolled)
-ON_MESSAGE(WM_OFFER_RESET_GRID, OnResetGridPosted)
+BEGIN_MESSAGE_MAP(CGridDataSpecialOfferDlg, CFeedGridDlg)
 ON_MESSAGE(WM_SPECIAL_OFFER_PUSH, OnSpecialOfferPush)
 ON_MESSAGE(WM_OFFER_NOTICE, OnOfferNotice)
-ON_NOTIFY(NM_CLICK, IDC_FEED_GRID, OnGridClick)
-ON_NOTIFY(NM_DBLCLK, IDC_FEED_GRID, OnGridDblClick)
 ON_WM_TIMER()
-ON_WM_SIZE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CGridDataSpecialOfferDlg::CGridDataSpecialOfferDlg()
-    : CDialog(IDD_GRID_DATA, nullptr), m_bInitialized(FALSE), m_nNewestOfferId(0), m_nOldestOfferId(0),
-      m_nFromNo(DEFAULT_DEPARTURE), m_bResetPending(0), m_hFeedThread(nullptr), m_bStopFeed(0),
-      m_bLoadingOlder(0), m_hNotifyWnd(nullptr), m_nMaxOffers(1000), m_nHighlightRows(0),
-      m_hOlderThread(nullptr), m_hWakeEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_bClosing(0),
-      m_bPollingRunning(0), m_bOlderRunning(0), m_bShowingNotice(0)
+    : CFeedGridDlg(g_strHeaders, 350, 100, false, g_strLogJoinLate), m_nNewestOfferId(0), m_nOldestOfferId(0),
+      m_nMaxOffers(1000), m_bShowingNotice(0)
 {
 }
 
 CGridDataSpecialOfferDlg::~CGridDataSpecialOfferDlg()
 {
-    if (!JoinWorkers())
-        WaitForLateFeedWorkers(m_csWorker, m_endedWorkers);
-    {
-        CSingleLock lock(&m_csList);
-        m_rowIndex.clear();
-        m_offers.RemoveAll();
-        m_toAreas.RemoveAll();
-    }
-    if (m_hWakeEvent)
-        ::CloseHandle(m_hWakeEvent);
+    EndWorkers();
+    CSingleLock lock(&m_csList);
+    m_rowIndex.clear();
+    m_offers.RemoveAll();
 }
 
 void CGridDataSpecialOfferDlg::OnDestroy()
@@ -72,15 +53,8 @@ void CGridDataSpecialOfferDlg::OnDestroy()
     FreeQueuedResults(m_hWnd, WM_SPECIAL_OFFER_PUSH,
                       [](WPARAM wParam, LPARAM) { delete (OrderDetailInfo*)wParam; });
     FreeQueuedResults(m_hWnd, WM_OFFER_NOTICE, [](WPARAM wParam, LPARAM) { delete (CString*)wParam; });
-    KillTimer(IDT_ROW_HIGHLIGHT);
     KillTimer(IDT_COUNTDOWN_TICK);
-    Default();
-}
-
-void CGridDataSpecialOfferDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FEED_GRID, m_grid);
+    CFeedGridDlg::OnDestroy();
 }
 
 BOOL CGridDataSpecialOfferDlg::PreTranslateMessage(MSG* pMsg)
@@ -88,27 +62,18 @@ BOOL CGridDataSpecialOfferDlg::PreTranslateMessage(MSG* pMsg)
     // Enter and Escape never close the tab
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE))
         return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
+    return CFeedGridDlg::PreTranslateMessage(pMsg);
 }
 
 BOOL CGridDataSpecialOfferDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_bInitialized = TRUE;
-    ResetGrid(TRUE);
-    CCommonData* pData = GetCommonData();
-    if (pData && pData->m_bLocalMode)
-    {
-        FillSampleOffers();
-        FillGrid(TRUE, 0);
-    }
-    LayoutGrid();
+    CFeedGridDlg::OnInitDialog();
     SetTimer(IDT_COUNTDOWN_TICK, 1000, nullptr);
     return TRUE;
 }
 
 // The developer's local test mode: empty sample offers.
-void CGridDataSpecialOfferDlg::FillSampleOffers()
+void CGridDataSpecialOfferDlg::FillSampleRecords()
 {
     CSingleLock lock(&m_csList);
     m_offers.RemoveAll();
@@ -119,10 +84,7 @@ void CGridDataSpecialOfferDlg::FillSampleOffers()
 
 void CGridDataSpecialOfferDlg::RebuildRowIndex()
 {
-    m_rowIndex.clear();
-    m_rowIndex.reserve((size_t)m_offers.GetCount());
-    for (POSITION pos = m_offers.GetHeadPosition(); pos;)
-        m_rowIndex.push_back(&m_offers.GetNext(pos));
+    IndexFeedRows(m_offers, m_rowIndex);
 }
 
 int CGridDataSpecialOfferDlg::GetOfferCount()
@@ -140,137 +102,42 @@ bool CGridDataSpecialOfferDlg::GetOfferAt(int nIndex, SpecialOfferInfo& offer)
     return true;
 }
 
-BOOL CGridDataSpecialOfferDlg::SetFilter(int nFromCode, BOOL bRequestReset, int nKind,
-                                         const CList<AreaInfo>& toAreas)
+void CGridDataSpecialOfferDlg::DropRecords()
 {
-    BOOL bChanged = TRUE;
-    {
-        CSingleLock lock(&m_csList);
-        const bool bSameFirst =
-            !m_toAreas.IsEmpty() && !toAreas.IsEmpty() && m_toAreas.GetHead().code == toAreas.GetHead().code;
-        switch (nKind)
-        {
-        case 1:
-            if (m_nFromNo == nFromCode)
-                bChanged = FALSE;
-            else
-                m_nFromNo = nFromCode;
-            break;
-        case 2:
-            if (bSameFirst)
-                bChanged = FALSE;
-            else
-                m_toAreas = toAreas;
-            break;
-        case 3:
-            if (bSameFirst && m_nFromNo == nFromCode)
-                bChanged = FALSE;
-            else
-            {
-                m_nFromNo = nFromCode;
-                m_toAreas = toAreas;
-            }
-            break;
-        default:
-            break;
-        }
-        // With the filter: a cycle takes both at once.
-        if (bChanged && bRequestReset)
-            m_bResetPending = 1;
-    }
-    if (bChanged && bRequestReset && m_hWakeEvent)
-        ::SetEvent(m_hWakeEvent);
-    return bChanged;
+    m_offers.RemoveAll();
+    RebuildRowIndex();
+    m_nNewestOfferId = 0;
+    m_nOldestOfferId = 0;
+}
+
+void CGridDataSpecialOfferDlg::GetRecordIds(int& nNewestId, int& nOldestId)
+{
+    nNewestId = m_nNewestOfferId;
+    nOldestId = m_nOldestOfferId;
 }
 
 // ---- the grid ----------------------------------------------------------------------------
 
-void CGridDataSpecialOfferDlg::ResetGrid(BOOL bFull)
+void CGridDataSpecialOfferDlg::PrepareRows()
 {
-    if (!::IsWindow(m_grid.m_hWnd))
-        return;
-    CSingleLock lock(&m_csGrid);
-    if (bFull)
-    {
-        ApplyOrderGridSwitches(m_grid, GRID_COLUMNS, GRIDLINES_BOTH);
-    }
-    m_grid.SetupRows(MIN_ROWS, 1, ROW_HEIGHT);
-    LayoutGrid();
-    if (::IsWindow(m_hWnd))
-        KillTimer(IDT_ROW_HIGHLIGHT);
-    m_nHighlightRows = 0;
-    m_grid.Invalidate(FALSE);
-}
-
-void CGridDataSpecialOfferDlg::LayoutGrid()
-{
-    if (!m_bInitialized || !::IsWindow(m_grid.m_hWnd))
-        return;
-    LayoutFeedGrid(*this, m_grid, 350, 100);
-}
-
-void CGridDataSpecialOfferDlg::OnSize(UINT, int, int)
-{
-    Default();
-    if (m_bInitialized)
-        LayoutGrid();
-}
-
-void CGridDataSpecialOfferDlg::FillGrid(BOOL bPolling, int nNewRows)
-{
-    if (m_bResetPending)
-        return;
     CCommonData* pData = GetCommonData();
     const bool bLocal = pData && pData->m_bLocalMode;
-    CSingleLock gridLock(&m_csGrid);
+    for (SpecialOfferInfo* pOffer : m_rowIndex)
     {
-        CSingleLock listLock(&m_csList);
-        m_grid.SetupRows(std::max(m_offers.GetCount() + 1, MIN_ROWS), 1, ROW_HEIGHT);
-        for (SpecialOfferInfo* pOffer : m_rowIndex)
-        {
-            if (bLocal)
-                pOffer->route_text.Format(L"%d%s", pOffer->offer_id, g_strSampleRoute);
-            else if (pData)
-                pOffer->route_text.Format(L"%s-%s", pData->GetAreaName(pOffer->from_no).GetString(),
-                                          pData->GetAreaName(pOffer->to_no).GetString());
-        }
+        if (bLocal)
+            pOffer->route_text.Format(L"%d%s", pOffer->offer_id, g_strSampleRoute);
+        else if (pData)
+            pOffer->route_text.Format(L"%s-%s", pData->GetAreaName(pOffer->from_no).GetString(),
+                                      pData->GetAreaName(pOffer->to_no).GetString());
     }
-    ShowFeedRows(*this, m_grid, bPolling, nNewRows, m_nHighlightRows, HIGHLIGHT_MS);
-    PostFeedPagingState(*this, m_hNotifyWnd, m_grid, GetOfferCount());
-}
-
-void CGridDataSpecialOfferDlg::GetPagingState(WPARAM& wParam, LPARAM& lParam)
-{
-    GetFeedPagingState(m_grid, GetOfferCount(), wParam, lParam);
-}
-
-LRESULT CGridDataSpecialOfferDlg::OnFeedRowsReady(WPARAM wParam, LPARAM lParam)
-{
-    FillGrid((BOOL)wParam, (int)lParam);
-    return 0;
-}
-
-LRESULT CGridDataSpecialOfferDlg::OnResetGridPosted(WPARAM, LPARAM)
-{
-    ResetGrid(FALSE);
-    return 0;
 }
 
 void CGridDataSpecialOfferDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == IDT_ROW_HIGHLIGHT)
-    {
-        KillTimer(IDT_ROW_HIGHLIGHT);
-        m_nHighlightRows = 0;
+    // the remaining times advance once a second while the tab shows
+    if (nIDEvent == IDT_COUNTDOWN_TICK && IsWindowVisible() && GetOfferCount() > 0)
         m_grid.Invalidate(FALSE);
-    }
-    else if (nIDEvent == IDT_COUNTDOWN_TICK)
-    {
-        // the remaining times advance once a second while the tab shows
-        if (IsWindowVisible() && GetOfferCount() > 0)
-            m_grid.Invalidate(FALSE);
-    }
-    Default();
+    CFeedGridDlg::OnTimer(nIDEvent);
 }
 
 // ---- cells ------------------------------------------------------------------------------
@@ -290,29 +157,8 @@ CString CGridDataSpecialOfferDlg::BuildOfferText(const SpecialOfferInfo& offer)
     return str + strLeft;
 }
 
-BOOL CGridDataSpecialOfferDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    NMHDR* pHdr = (NMHDR*)lParam;
-    if (!pHdr || pHdr->idFrom != (UINT_PTR)IDC_FEED_GRID)
-        return CDialog::OnNotify(wParam, lParam, pResult);
-    *pResult = 1;
-    if ((int)pHdr->code == GRIDN_GETCELLINFO)
-    {
-        OnGetCellInfo((GridCellInfo*)lParam);
-        return TRUE;
-    }
-    return CDialog::OnNotify(wParam, lParam, pResult);
-}
-
 void CGridDataSpecialOfferDlg::OnGetCellInfo(GridCellInfo* pInfo)
 {
-    if (pInfo->row == 0)
-    {
-        if (pInfo->col >= 0 && pInfo->col < GRID_COLUMNS)
-            pInfo->strText = g_strHeaders[pInfo->col];
-        SetOrderCellFont(pInfo, L"黑体", 15, FW_NORMAL);
-        return;
-    }
     CSingleLock lock(&m_csList);
     const size_t nIndex = (size_t)(pInfo->row - 1);
     if (pInfo->row < 1 || nIndex >= m_rowIndex.size())
@@ -349,41 +195,9 @@ void CGridDataSpecialOfferDlg::OnGetCellInfo(GridCellInfo* pInfo)
     pInfo->lParam = MakeOrderCellData(offer.offer_id, nKind);
 }
 
-// ---- clicks and paging --------------------------------------------------------------------
+// ---- clicks ------------------------------------------------------------------------------
 
-LRESULT CGridDataSpecialOfferDlg::OnGridScrolled(WPARAM wParam, LPARAM lParam)
-{
-    const int nCount = GetOfferCount();
-    if (lParam && !m_bLoadingOlder && nCount >= m_grid.GetRowCount() - 1)
-    {
-        m_bLoadingOlder = 1;
-        StartFeed(FALSE);
-    }
-    PostPagingState(*this, m_hNotifyWnd, nCount, wParam, lParam);
-    return 0;
-}
-
-void CGridDataSpecialOfferDlg::OnGridClick(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    const GridNotifyInfo* pInfo = (GridNotifyInfo*)pNMHDR;
-    *pResult = 0;
-    if (pInfo->col != 3 || pInfo->row < 1)
-        return;
-    if (CKVGridCellBase* pCell = m_grid.GetCell(pInfo->row, 0))
-        OpenOrderCard((int)(pCell->GetData() / 10), TRUE);
-}
-
-void CGridDataSpecialOfferDlg::OnGridDblClick(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    const GridNotifyInfo* pInfo = (GridNotifyInfo*)pNMHDR;
-    *pResult = 0;
-    if (pInfo->row < 1)
-        return;
-    if (CKVGridCellBase* pCell = m_grid.GetCell(pInfo->row, 0))
-        OpenOrderCard((int)(pCell->GetData() / 10), FALSE);
-}
-
-void CGridDataSpecialOfferDlg::OpenOrderCard(int nKey, BOOL bOpenOnly)
+void CGridDataSpecialOfferDlg::OpenOrderCard(int nKey, bool bOpenOnly)
 {
     if (nKey == 0)
         return; // an empty row

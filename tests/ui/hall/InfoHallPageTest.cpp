@@ -496,6 +496,26 @@ TEST_F(InfoHallPageTest, SavedSearchesAreRestoredAfterARestartSkippingEmptyOnes)
     EXPECT_EQ(CString(L"下方为【搜索3】结果：广州-重庆"), Text(pStrip->m_btnSettings));
 }
 
+// A saved destination without a code ("#") restores as the whole country, as
+// an empty one: the hall's feed polls, and a destination chosen later starts
+// it over.
+TEST_F(InfoHallPageTest, ASavedDestinationWithoutACodeRestoresAsTheWholeCountry)
+{
+    CCommonData* pData = GetCommonData();
+    int nUser = pData->GetSession().user_id;
+    pData->WriteUserConfig(nUser, L"InfoHallSendAddr", L"370000");
+    pData->WriteUserConfig(nUser, L"InfoHallReceiveAddr", L"#");
+    CTestPage* pPage = OpenPage();
+    int nSeq = LastRequestSeq();
+    pPage->OnLoginReady();
+    EXPECT_EQ(CString(L"全国"), Text(pPage->m_btnToArea));
+    ASSERT_TRUE(PollUntil([&] { return Searched(nSeq, 370000, "0"); }, 10000)) << "the hall's feed does not poll";
+    EXPECT_TRUE(pPage->m_pFeedGrid->IsPolling());
+    nSeq = LastRequestSeq();
+    pPage->SendMessage(WM_AREA_SELECTED, 2, 270100);
+    EXPECT_TRUE(PollUntil([&] { return Searched(nSeq, 370000, "270100"); }, 10000)) << "a chosen destination";
+}
+
 // Six feeds waiting for slow answers: closing the page tells them all first,
 // so it takes about one answer, not one per feed.
 TEST_F(InfoHallPageTest, ClosingThePageEndsEveryFeedTogether)

@@ -406,6 +406,52 @@ TEST_F(OfferGrid, AFilterChangedDuringACyclesPollsStartsOverInTheNextCycle)
     }
 }
 
+// A reset asked for by a filter change belongs to the polling worker: a load
+// of older offers that starts while it is pending ends without work. Had it
+// taken the reset, the new list would hold no newest id, and the polls after
+// it would bring older offers to the top and then the first page again.
+TEST_F(OfferGrid, ALoadOfOlderOffersLeavesAPendingResetToThePoll)
+{
+    AddOffers(3, ParseJson(R"({"from_no":402500,"to_no":270100})"));
+    Open(QUIET_CITY, false); // no polling worker yet: the reset stays pending
+    CList<AreaInfo> to;
+    to.AddTail(AreaInfo());
+    to.GetTail().code = GUANGZHOU;
+    ASSERT_TRUE(m_pGrid->SetFilter(0, TRUE, 2, to));
+    const int nSeq = LastRequestSeq();
+    auto askedSince = [&](int nSince) {
+        std::vector<Json::Value> out;
+        for (const Json::Value& r : FeedRequests())
+            if (r["seq"].asInt() > nSince)
+                out.push_back(r["data"]);
+        return out;
+    };
+    m_pGrid->m_bLoadingOlder = 1;
+    m_pGrid->StartFeed(FALSE);
+    ASSERT_TRUE(PollUntil([&] { return m_pGrid->m_bLoadingOlder == 0; })) << "the load did not end";
+    EXPECT_TRUE(askedSince(nSeq).empty()) << "the load of older offers took the reset";
+    EXPECT_EQ(1, m_pGrid->m_bResetPending.load());
+    EXPECT_EQ(0, m_pGrid->GetOfferCount());
+
+    // The polling worker starts over, then brings newer offers on top.
+    m_pGrid->StartFeed(TRUE);
+    ASSERT_TRUE(WaitForOffers(3));
+    const std::vector<Json::Value> asked = askedSince(nSeq);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0]["before_offer_id"], 0);
+    EXPECT_EQ(asked[0]["need_after"], 1);
+    EXPECT_EQ(asked[0]["to_no"], "270100");
+    AddOffers(2, ParseJson(R"({"from_no":402500,"to_no":270100})"));
+    ASSERT_TRUE(WaitForOffers(5));
+    const int nPolled = LastRequestSeq();
+    ASSERT_TRUE(PollUntil([&] { return !askedSince(nPolled).empty(); })) << "one poll more";
+    PumpFor(100);
+    const std::vector<int> ids = OfferIds();
+    ASSERT_EQ(ids.size(), 5u);
+    for (size_t i = 1; i < ids.size(); i++)
+        EXPECT_GT(ids[i - 1], ids[i]) << "newest first, each offer once";
+}
+
 TEST_F(OfferGrid, ClicksOpenTheCardOfAnOpenOfferOwnOffersOnlyExplain)
 {
     const Json::Value open = AddOffers(1, ParseJson(R"({"from_no":402500})"));
