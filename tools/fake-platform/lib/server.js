@@ -244,6 +244,9 @@ function createPlatform(options) {
             path: url.pathname,
             query: Object.fromEntries(url.searchParams),
             headers: { ...req.headers },
+            // the connection it came on (the client's port): a request sent on a pooled
+            // connection shares it with the one before
+            clientPort: req.socket.remotePort,
             body: bodyText,
             data: decrypted.ok ? decrypted.data : null,
             decryptOk: decrypted.ok,
