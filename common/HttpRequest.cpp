@@ -389,9 +389,11 @@ int SendExchange(const CString& strUrl, HttpExchangeInfo& x, const CString& strH
 // a kept-alive connection closes before any reply, which for a payment can
 // be a second payment; with the request sent in parts (HttpSendRequestEx,
 // the body written, HttpEndRequest) that decision is the caller's, and it
-// never sends again. The bytes on the wire are the same.
-int SendExchangeOnce(const CString& strUrl, HttpExchangeInfo& x, std::string& body, int nNoStatusCode,
-                     DWORD& dwStatus)
+// never sends again. Returns 0 with the status; -1 (logged) when the request
+// did not go out whole, so that the service cannot have acted on it (it acts
+// on a whole body only); HTTP_OUTCOME_UNKNOWN (logged) when it went out and
+// no status came back.
+int SendExchangeOnce(const CString& strUrl, HttpExchangeInfo& x, std::string& body, DWORD& dwStatus)
 {
     INTERNET_BUFFERSW buffers = {};
     buffers.dwStructSize = sizeof(buffers);
@@ -416,14 +418,16 @@ int SendExchangeOnce(const CString& strUrl, HttpExchangeInfo& x, std::string& bo
         }
         nSent += dwWritten;
     }
-    // ERROR_INTERNET_FORCE_RETRY (a connection that closed before the reply)
-    // is a failure like any other here: the request may have been served.
-    if (!::HttpEndRequestW(x.hRequest, nullptr, 0, HTTP_CONTEXT))
-    {
-        LogNetworkFailure(strUrl, ::GetLastError());
-        return -1;
-    }
-    return ReadStatus(strUrl, x, nNoStatusCode, dwStatus);
+    // ERROR_INTERNET_FORCE_RETRY asks for the request to be sent again: for
+    // an authentication challenge, or a kept-alive connection that closed
+    // before the reply. A status that did arrive (a 401) is the service's
+    // answer; without one the request may have been served.
+    const BOOL bEnded = ::HttpEndRequestW(x.hRequest, nullptr, 0, HTTP_CONTEXT);
+    const DWORD dwError = bEnded ? ERROR_HTTP_INVALID_SERVER_RESPONSE : ::GetLastError();
+    if (QueryStatus(x.hRequest, dwStatus) && IsStatusLine(dwStatus))
+        return 0;
+    LogNetworkFailure(strUrl, dwError);
+    return HTTP_OUTCOME_UNKNOWN;
 }
 
 // One GET exchange up to the status line, shared by HttpGet and
@@ -461,7 +465,7 @@ int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& s
     if (bytes.empty() && !strBody.IsEmpty())
         return 2;
     DWORD dwStatus = 0;
-    int nSend = bOnce ? SendExchangeOnce(strUrl, x, bytes, 4, dwStatus)
+    int nSend = bOnce ? SendExchangeOnce(strUrl, x, bytes, dwStatus)
                       : SendExchange(strUrl, x, CString(), &bytes, 4, dwStatus);
     if (nSend != 0)
         return nSend;

@@ -72,11 +72,16 @@ typedef int (*HttpProgressCallback)(int nReceived, int nTotal, void* pParam, int
 int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
              int nVerb);
 // HttpSend for a request that must reach the service at most once (a
-// payment). HttpSend's WinINet sends a request once more, on a new
-// connection, when the kept-alive connection it used closes before the reply
-// (mostly an idle connection the server had dropped; but the server may have
-// served it first). This one is never sent again: such a close is -1, the
-// outcome unknown. The same bytes on the wire, the same results.
+// payment, an order, a grab). HttpSend's WinINet sends a request once more,
+// on a new connection, when the kept-alive connection it used closes before
+// the reply (mostly an idle connection the server had dropped; but the
+// server may have served it first). This one is never sent again: a request
+// that went out whole and got no status back (closed, reset, timed out) is
+// HTTP_OUTCOME_UNKNOWN; one that did not go out whole is -1. A status that
+// came back is that answer, also when WinINet asks to send again (an
+// authentication challenge: a 401 is 401). A pooled connection that the
+// service closed while idle is left by WinINet before it sends. The same
+// bytes on the wire, the same results otherwise.
 int HttpSendOnce(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,
                  int nVerb);
 int HttpGet(const CString& strUrl, const CString& strHeader, CString& strReply);

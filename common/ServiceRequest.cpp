@@ -75,3 +75,8 @@ int PostServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, C
 {
     return Checked(SendServiceRequestOnce(pszPath, request, strReply));
 }
+
+int PostSignInRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply)
+{
+    return SendWith(HttpSendOnce, pszPath, request, HTTP_VERB_POST, false, strReply);
+}

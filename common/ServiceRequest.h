@@ -34,6 +34,11 @@ int SendServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, C
 // once in the user's name. HTTP_OUTCOME_UNKNOWN: sent, no reply.
 int PostServiceRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
 
+// A POST without the session's header that reaches the service at most
+// once, for a sign-in request that acts (the SMS code: no session yet).
+// Returns HttpSendOnce's result; a 401 is returned and nothing more.
+int PostSignInRequestOnce(const wchar_t* pszPath, const Json::Value& request, CString& strReply);
+
 // What a GET does with an HTTP 401.
 enum ServiceExpiry
 {

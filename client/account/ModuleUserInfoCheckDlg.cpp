@@ -25,6 +25,8 @@ const wchar_t g_strConfirmFormat[] =
     L"您要验证的信息如下\r\n\r\n姓名：%s\r\n身份证号：%s\r\n\r\n本次验证需要花费40Vcoin";
 const wchar_t g_strVerifyFailed[] = L"身份验证失败";
 const wchar_t g_strVerifyFailedLog[] = L"身份验证失败，错误码%d。";
+const wchar_t g_strVerifyUnknown[] =
+    L"网络中断，未收到验证结果，本次验证可能已经完成并扣除了Vcoin。请先查看您的Vcoin数量，再决定是否重新验证。";
 const wchar_t g_strParseFailedLog[] = L"身份认证信息解析失败";
 const wchar_t g_strBanner[] = L"身份验证系统由中华人民共和国公安部全国身份信息系统实时提供权威数据支持";
 const wchar_t g_strCaption[] = L"身份证验证";
@@ -179,7 +181,9 @@ void CModuleUserInfoCheckDlg::RequestVerify(const VerifyJobInfo& job)
     request["contact"] = ToUtf8String(job.strContact);
     request["user_id"] = 0;
     CString strReply;
-    int nResult = SendServiceRequest(g_strUrlToolIdCardVerify, request, HTTP_VERB_POST, true, strReply);
+    // sent once: a check costs Vcoin; the reply's sorting below tells the
+    // main window of a 401
+    int nResult = SendServiceRequestOnce(g_strUrlToolIdCardVerify, request, strReply);
 
     switch (SortServiceReply(nResult, strReply, true))
     {
@@ -214,7 +218,12 @@ void CModuleUserInfoCheckDlg::RequestVerify(const VerifyJobInfo& job)
 LRESULT CModuleUserInfoCheckDlg::OnVerifyResult(WPARAM wParam, LPARAM lParam)
 {
     const int nResult = (int)wParam, nCode = (int)lParam;
-    if (nResult != 0)
+    if (nResult == HTTP_OUTCOME_UNKNOWN)
+    {
+        MessageBox(g_strVerifyUnknown, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+        WritePageLog(g_strVerifyUnknown);
+    }
+    else if (nResult != 0)
     {
         MessageBox(g_strVerifyFailed, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
         CString strLog;

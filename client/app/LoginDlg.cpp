@@ -27,6 +27,8 @@ const wchar_t g_strSwitchToSms[] = L"使用短信验证码登录";
 const wchar_t g_strCodeAgain[] = L"重新获取验证码";
 const wchar_t g_strCodeAgainCounting[] = L"重新获取验证码(%d)";
 const wchar_t g_strCodeFailed[] = L"验证码获取失败，错误码%d。";
+const wchar_t g_strCodeUnknown[] =
+    L"网络中断，未收到验证码的发送结果，短信可能已经发出。请先查看手机短信，如未收到，请在倒计时结束后重新获取。";
 const wchar_t g_strLoginFailed[] = L"登陆失败,请检查您的网络连接。(错误码%d)";
 const wchar_t g_strForgotPassword[] = L"忘记密码请致电客服热线 " KV_SERVICE_PHONE L"，我们将为您处理。";
 const wchar_t g_strLogCodeOk[] = L"获取验证码成功";
@@ -300,7 +302,7 @@ UINT CLoginDlg::RequestVerifyCode(LPVOID pParam)
     Json::Value request(Json::objectValue);
     request["CommonStr"] = ToUtf8String(pJob->strPhone);
     CString strReply;
-    int nResult = SendServiceRequest(g_strUrlAuthVerify, request, HTTP_VERB_POST, false, strReply);
+    int nResult = PostSignInRequestOnce(g_strUrlAuthVerify, request, strReply); // one press, one SMS
     LoginReplyInfo* pReply = new LoginReplyInfo;
     if (strReply == L"null")
         nResult = -99;
@@ -324,6 +326,15 @@ LRESULT CLoginDlg::OnVerifyCodeResult(WPARAM wParam, LPARAM lParam)
     if (nResult == 0)
     {
         WriteLog(g_strLogCodeOk);
+        m_bCodeRequested = 1;
+        return 0;
+    }
+    if (nResult == HTTP_OUTCOME_UNKNOWN)
+    {
+        // A code may be on its way: it can be typed in, and the countdown
+        // holds the button until another request makes sense.
+        ShowMessage(g_strCodeUnknown);
+        WriteLog(g_strCodeUnknown);
         m_bCodeRequested = 1;
         return 0;
     }

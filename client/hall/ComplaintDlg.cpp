@@ -5,6 +5,7 @@
 #include "client/hall/HallLooks.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
+#include "common/HttpRequest.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
 #include "common/ServiceRequest.h"
@@ -22,6 +23,8 @@ namespace
 const wchar_t g_strTitle[] = L"用户投诉";
 const wchar_t g_strDone[] = L"投诉成功";
 const wchar_t g_strFailed[] = L"投诉失败，错误码%d。";
+const wchar_t g_strUnknown[] =
+    L"网络中断，未收到投诉结果，投诉可能已经提交。请勿重复投诉；如需确认，请致电客服热线 " KV_SERVICE_PHONE L"。";
 } // namespace
 
 class CComplaintDlg::CHandOver
@@ -125,7 +128,7 @@ bool CComplaintDlg::SendComplaint()
             request["reasion_type"] = ToUtf8String(pJob->strReason);
             request["reasion_msg"] = ToUtf8String(pJob->strText);
             CString strReply;
-            int nResult = PostServiceRequest(g_strUrlSysComplaint, request, strReply);
+            int nResult = PostServiceRequestOnce(g_strUrlSysComplaint, request, strReply); // sent once
             int nCode = nResult;
             CString* pText = nullptr;
             if (IsNullReply(strReply)) // an empty reply, whatever the status it came with
@@ -167,7 +170,10 @@ LRESULT CComplaintDlg::OnComplaintResult(WPARAM wParam, LPARAM lParam)
         return 0;
     }
     CString strText;
-    strText.Format(g_strFailed, nCode);
+    if (nCode == HTTP_OUTCOME_UNKNOWN)
+        strText = g_strUnknown;
+    else
+        strText.Format(g_strFailed, nCode);
     KvMessageBox(m_hWnd, strText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
     if (pData)
         pData->WriteLog(strText);

@@ -9,6 +9,7 @@
 #include "common/CommonData.h"
 #include "common/Constants.h"
 #include "common/JsonReply.h"
+#include "common/HttpRequest.h"
 #include "common/Messages.h"
 #include "common/ReplyCheck.h"
 #include "common/ServiceRequest.h"
@@ -28,6 +29,9 @@ const wchar_t g_strOwnOrder[] = L"这是您自己家的订单哦~~";
 const wchar_t g_strOwnComplaint[] = L"您不可以投诉自己喔~~";
 const wchar_t g_strGrabDone[] = L"抢单成功！";
 const wchar_t g_strGrabFailed[] = L"抢单失败，错误码%d。";
+// A grab or an offer's bid that went out and got no reply.
+const wchar_t g_strGrabUnknown[] =
+    L"网络中断，未收到抢单结果，可能已经抢单成功。请先到“我的订单”中查看，再决定是否重新抢单。";
 const wchar_t g_strVoiceIdle[] = L"点击播放语音留言（%dS）";
 // Between the publisher's value and the complaint button.
 const int g_nPublisherGap = 6;
@@ -330,8 +334,9 @@ bool COrderBidsDlg::RequestGrab()
             Json::Value request(Json::objectValue);
             request["CommonStr"] = (Json::Int64)nOrderId;
             CString strReply;
-            int nResult =
-                PostServiceRequest(bSpecialOffer ? g_strUrlSpecialOfferBid : g_strUrlOrderBidsBid, request, strReply);
+            // sent once: a grab or bid acts in the user's name
+            int nResult = PostServiceRequestOnce(bSpecialOffer ? g_strUrlSpecialOfferBid : g_strUrlOrderBidsBid,
+                                                 request, strReply);
             // The word null is an empty reply, whatever the status it came with.
             if (IsNullReply(strReply))
                 pHand->Post(WM_BIDS_RESULT, (WPARAM)-99, 1);
@@ -445,7 +450,20 @@ LRESULT COrderBidsDlg::OnBidsResult(WPARAM wParam, LPARAM lParam)
             m_firm = m_pHandOver->m_firm;
         }
     }
-    if (lParam == 1 && m_bSpecialOffer)
+    if (lParam == 1 && nCode == HTTP_OUTCOME_UNKNOWN)
+    {
+        // never shown as a failure to press again, nor as success
+        if (m_bSpecialOffer)
+            DisableGrabButton();
+        else
+            m_btnGrab.EnableButton(true);
+        CCommonData* pData = GetCommonData();
+        if (!(pData && pData->m_bLocalMode))
+            ShowBox(g_strGrabUnknown, false);
+        if (pData)
+            pData->WriteLog(g_strGrabUnknown);
+    }
+    else if (lParam == 1 && m_bSpecialOffer)
     {
         // the bid: the full phone number and the pictures, or no order button
         if (nCode == 0)

@@ -6,6 +6,7 @@
 #include "client/offers/SpecialOrderBidsDlg.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
+#include "common/HttpRequest.h"
 #include "common/ReplyCheck.h"
 #include "common/ServiceRequest.h"
 #include "mfc/MessageBox.h"
@@ -18,6 +19,8 @@ namespace
 {
 const wchar_t g_strAnswerDone[] = L"操作成功!";
 const wchar_t g_strAnswerFailed[] = L"操作失败。(错误码%d)";
+const wchar_t g_strAnswerUnknown[] =
+    L"网络中断，未收到操作结果，您的选择可能已经生效。请先到“我的订单”中查看该订单，再决定下一步操作。";
 } // namespace
 
 LRESULT CGridDataSpecialOfferDlg::OnSpecialOfferPush(WPARAM wParam, LPARAM)
@@ -60,12 +63,14 @@ void CGridDataSpecialOfferDlg::AnswerPushedOrder(int nOrderId, bool bAccept)
     CString strReply;
     // on the UI thread: the answer is sent once, while the user waits for it
     const int nResult =
-        PostServiceRequest(bAccept ? g_strUrlTruckOrdersBids : g_strUrlTruckOrdersReject, request, strReply);
+        PostServiceRequestOnce(bAccept ? g_strUrlTruckOrdersBids : g_strUrlTruckOrdersReject, request, strReply);
     CString strText;
     if (IsNullReply(strReply))
         strText.Format(g_strAnswerFailed, -99);
     else if (nResult == 401)
         return; // the main window asks to sign in again
+    else if (nResult == HTTP_OUTCOME_UNKNOWN)
+        strText = g_strAnswerUnknown;
     else if (nResult != 0)
         strText.Format(g_strAnswerFailed, nResult);
     else

@@ -3,7 +3,9 @@
 // result, and the re-send of a special offer after the service asked for
 // more Vcoin. They run on the UI thread inside the handler that triggered
 // them; the submit button is held meanwhile, and clicks made while the
-// request ran are dropped, so that one press publishes once.
+// request ran are dropped, so that one press publishes once. Each goes out
+// once (PostServiceRequestOnce): a request that may have been published
+// without a reply is never sent again by itself.
 #include "client/publish/ReleaseOrderSettingDlg.h"
 #include "client/base/ServiceReply.h"
 #include "client/publish/PublishText.h"
@@ -20,6 +22,8 @@
 namespace
 {
 const wchar_t g_strPublishFailed[] = L"下单失败";
+const wchar_t g_strPublishUnknown[] =
+    L"网络中断，未收到下单结果，订单可能已经发布。请先到“我的订单”中查看，再决定是否重新下单。";
 const wchar_t g_strPublishDone[] = L"下单成功";
 const wchar_t g_strReplyUnreadable[] = L"数据解析失败";
 
@@ -87,7 +91,7 @@ int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Js
 {
     m_bPublishing = 1;
     m_btnSubmit.EnableButton(false);
-    const int nResult = SendServiceRequest(pszPath, body, HTTP_VERB_POST, true, strReply);
+    const int nResult = PostServiceRequestOnce(pszPath, body, strReply);
     DropQueuedInput();
     m_btnSubmit.EnableButton(true);
     m_bPublishing = 0;
@@ -97,8 +101,12 @@ int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Js
 void CReleaseOrderSettingDlg::ShowPublishFailure(int nResult, const CString& strReply)
 {
     if (nResult == 401)
+        return; // the main window was told and asks to sign in again
+    if (nResult == HTTP_OUTCOME_UNKNOWN)
     {
-        PostSessionExpired();
+        if (CCommonData* pData = GetCommonData())
+            pData->WriteLog(g_strPublishUnknown);
+        ShowInfo(g_strPublishUnknown);
         return;
     }
     if (strReply.IsEmpty())

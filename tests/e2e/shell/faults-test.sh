@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A service that fails at sign-in: status 500, a body that is not JSON, a
-# connection reset, a reply later than the time-out, a "null" code reply. Each
-# gives a clear message, no hang, no crash, and the dialog stays usable.
+# connection reset, a reply later than the time-out, a "null" code reply, a
+# code request whose reply is lost. Each gives a clear message, no hang, no
+# crash, and the dialog stays usable.
 . "$KV_SOURCE_DIR/tests/e2e/lib/harness.sh"
 . "$KV_SOURCE_DIR/tests/e2e/shell/signin.sh"
 e2e_begin
@@ -52,11 +53,21 @@ login_with_fault reset '{"kind":"reset","count":5,"path":"/auth/session"}' "登�
 login_with_fault timeout '{"kind":"delay","ms":40000,"path":"/auth/session"}' "登陆失败,请检查您的网络连接。(错误码-1)"
 check_match "login: an unreadable reply is logged" "登录数据解析失败" "$(e2e_log)"
 
-# After all that, the same dialog signs in.
+# The code request is served and its reply lost: one request for the press,
+# a text that says a code may be on its way, and the countdown holds the
+# button meanwhile.
 e2e_control reset
+e2e_control fault '{"kind":"drop","count":2,"path":"/auth/verify"}'
 e2e_click "$login" 1012
-e2e_wait_request /auth/verify 10000
-sleep 0.5
+box=$(e2e_box 30000 "网络中断，未收到验证码的发送结果，短信可能已经发出。请先查看手机短信，如未收到，请在倒计时结束后重新获取。")
+check_rc "code drop: the outcome is not known" $?
+check "code drop: one request for one press" "1" "$(e2e_requests /auth/verify | grep -c .)"
+e2e_answer "$box" 1
+probe gone 5000 "$box"
+check "code drop: the countdown holds the button" "0" "$(probe enabled "$login" 1012)"
+
+# After all that, the same dialog signs in, with the code that may have come.
+e2e_control reset
 e2e_type "$login" 1011 1234
 e2e_click "$login" 1
 main=$(main_window); check_rc "after the faults the login works" $?

@@ -4,6 +4,7 @@
 #include "DeleteWatch.h"
 #include "TestUtil.h"
 #include "client/hall/ComplaintDlg.h"
+#include "common/Constants.h"
 #include "common/Messages.h"
 #include "resources/OrdersRes.h"
 
@@ -88,6 +89,9 @@ TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
         {"status", 500, nullptr, L"投诉失败，错误码500。"},
         {"null", 0, nullptr, L"投诉失败，错误码-99。"},
         {"null", 400, nullptr, L"投诉失败，错误码-99。"}, // no refusal: nothing to show of it
+        // served, and the reply lost: not known, never a failure to try again
+        {"drop", 0, nullptr,
+         L"网络中断，未收到投诉结果，投诉可能已经提交。请勿重复投诉；如需确认，请致电客服热线 " KV_SERVICE_PHONE L"。"},
     };
     for (const auto& c : cases)
     {
@@ -103,8 +107,10 @@ TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
             fault["message"] = U8(c.pszService);
         CFakePlatform::InjectFault(fault);
         ShownBoxes().clear();
+        const size_t nSent = RequestsTo("/sys/complaint").size();
         ClickButton(IDC_COMPLAINT_SEND);
-        ASSERT_TRUE(PumpUntil([&] { return BoxShown(c.pszShown); }, 8000)) << c.nStatus;
+        ASSERT_TRUE(PumpUntil([&] { return BoxShown(c.pszShown); }, 8000)) << c.pszKind << " " << c.nStatus;
+        EXPECT_EQ(nSent + 1, RequestsTo("/sys/complaint").size()) << "one request for one press";
         if (c.pszService)
         {
             ASSERT_EQ(2u, ShownBoxes().size());

@@ -231,6 +231,28 @@ TEST_F(OrderCardTest, AServerErrorShowsTheCode)
     EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled());
 }
 
+// The service takes the grab and the connection closes before its answer:
+// one grab at the service, and the card says the outcome is not known and
+// where to look, neither failure nor success.
+TEST_F(OrderCardTest, AGrabWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+{
+    OrderInfo order = NewOrder(1);
+    CTestCard* pCard = Open(order);
+    ASSERT_TRUE(InjectHallFault("drop", "/order/bids/bid", "count", 2));
+    ShownBoxes().clear();
+    CHostWindow::Clear();
+    pCard->Click(IDC_BIDS_GRAB);
+    ASSERT_TRUE(PumpUntil([&] { return !ShownBoxes().empty(); }, 8000));
+    EXPECT_TRUE(BoxShown(L"网络中断，未收到抢单结果，可能已经抢单成功。请先到“我的订单”中查看，再决定是否重新抢单。"))
+        << U8(ShownBoxes().back().strText.c_str());
+    EXPECT_EQ(1u, ShownBoxes().size());
+    EXPECT_EQ(1u, RequestsTo("/order/bids/bid").size()) << "one grab for one press";
+    EXPECT_EQ(-1, ServiceOrder(order.order_id)["order_status"].asInt()) << "the service did take it";
+    EXPECT_EQ(0, pCard->m_bGrabbed);
+    EXPECT_EQ(0, CHostWindow::Count(WM_ORDER_STATE_CHANGED)) << "no state is made up";
+    EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled());
+}
+
 TEST_F(OrderCardTest, OwnOrdersAreNeitherGrabbedNorComplainedAbout)
 {
     OrderInfo order = NewOrder(1);

@@ -421,6 +421,21 @@ TEST_F(OfferCard, OtherBidFailuresOnlyDisableOrdering)
     EXPECT_TRUE(LogHas(L"数据解析失败"));
 }
 
+// The bid that goes out when the card opens is taken, and its reply lost:
+// one bid at the service, the outcome shown as not known, no ordering here.
+TEST_F(OfferCard, ABidWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+{
+    ASSERT_TRUE(Fault(R"({"kind":"drop","count":2,"path":"/specialoffer/bid"})"));
+    Open(ServiceOffer());
+    ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
+    EXPECT_EQ(ShownBoxes().back().strText,
+              std::wstring(L"网络中断，未收到抢单结果，可能已经抢单成功。请先到“我的订单”中查看，再决定是否重新抢单。"));
+    EXPECT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(RequestsTo("/specialoffer/bid").size(), 1u) << "one bid for one card";
+    EXPECT_FALSE(m_pCard->GrabEnabled());
+    EXPECT_EQ(m_pCard->m_bGrabbed, 0);
+}
+
 TEST_F(OfferCard, WithoutABidReplyTheFrameOpensAfterFiveSeconds)
 {
     ASSERT_TRUE(Fault(R"({"kind":"delay","ms":8000,"path":"/specialoffer/bid"})"));

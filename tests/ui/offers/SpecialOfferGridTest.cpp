@@ -525,6 +525,48 @@ TEST_F(OfferGrid, APushedOrderShowsOneNoticeAndTheAnswerGoesOutOnce)
     }
 }
 
+// Accepting or refusing, the answer is taken and its reply lost: one answer
+// at the service, and a text that the outcome is not known and where to look.
+TEST_F(OfferGrid, AnAnswerWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+{
+    struct
+    {
+        int nAnswer;
+        const char* pszPath;
+        const char* pszState;
+    } answers[] = {{IDOK, "/order/truckorders/bids", "accepted"},
+                   {IDCANCEL, "/order/truckorders/rejectorder", "rejected"}};
+    Open(QUIET_CITY);
+    for (const auto& a : answers)
+    {
+        SCOPED_TRACE(a.pszPath);
+        m_pGrid->m_nAnswer = a.nAnswer;
+        ShownBoxes().clear();
+        Json::Value fault(Json::objectValue);
+        fault["kind"] = "drop";
+        fault["path"] = a.pszPath;
+        fault["count"] = 2; // a request sent again would be lost as well
+        ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+        const Json::Value pushed = Control(L"POST", CString(L"offers/push"), Json::Value(Json::objectValue));
+        const int nOrder = pushed["order_id"].asInt();
+        ASSERT_GT(nOrder, 0);
+        ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
+        EXPECT_EQ(ShownBoxes().back().strText,
+                  std::wstring(L"网络中断，未收到操作结果，您的选择可能已经生效。请先到“我的订单”中查看该订单，再决定下一步操作。"));
+        EXPECT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(RequestsTo(a.pszPath).size(), 1u) << "one answer for one press";
+        const Json::Value state = Control(L"GET", CString(L"offers/state"));
+        for (const Json::Value& p : state["pushed"])
+        {
+            if (p["order_id"] == nOrder)
+            {
+                EXPECT_EQ(p["answer"], a.pszState) << "the service did take it";
+            }
+        }
+        CFakePlatform::Reset();
+    }
+}
+
 TEST_F(OfferGrid, TheSameOrderPushedAgainWhileItsNoticeIsOpenIsIgnored)
 {
     Open(QUIET_CITY);

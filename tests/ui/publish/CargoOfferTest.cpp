@@ -8,30 +8,7 @@
 
 class PublishOffer : public Publish
 {
-protected:
-    // The special-offer form with a route 北京朝阳区 to 广州 and a price.
-    CReleaseOrderSettingDlg* FillOffer()
-    {
-        OpenFrame();
-        Click(Item(m_pFrame, IDC_RO_SPECIAL_OFFER));
-        CReleaseOrderSettingDlg* f = Form(2);
-        PickArea(f, 1, {L"北京", L"朝阳区"});
-        PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-        Type(Item(f, IDC_ROS_PRICE), L"180");
-        return f;
-    }
 };
-
-namespace
-{
-size_t CountPath(const std::vector<Json::Value>& sent, const char* pszPath)
-{
-    size_t n = 0;
-    for (const Json::Value& rec : sent)
-        n += rec["path"].asString() == pszPath;
-    return n;
-}
-} // namespace
 
 TEST_F(Publish, CargoOrderChecksThenPublishes)
 {

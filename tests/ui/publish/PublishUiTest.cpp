@@ -528,6 +528,51 @@ void Publish::PickGoodsType(CReleaseOrderSettingDlg* pForm, const wchar_t* pszGo
     ASSERT_TRUE(PumpUntil([&] { return pForm->m_btnGoodsType.m_strText == pszGoods; }));
 }
 
+size_t CountPath(const std::vector<Json::Value>& sent, const char* pszPath)
+{
+    size_t n = 0;
+    for (const Json::Value& rec : sent)
+        n += rec["path"].asString() == pszPath;
+    return n;
+}
+
+// ---- forms filled as a user would ------------------------------------------------------------------
+
+void Publish::FillLongTruckOrder(CReleaseOrderSettingDlg* f)
+{
+    PickArea(f, 1, {L"北京", L"朝阳区"});
+    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
+    ChooseInList(Item(f, IDC_ROS_TRUCK_TYPE), L"高栏车");
+    ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
+    Type(Item(f, IDC_ROS_AMOUNT), L"10");
+    PickGoodsType(f, L"钢铁");
+    ClearByKeys(Item(f, IDC_ROS_TRUCKS));
+    Type(Item(f, IDC_ROS_TRUCKS), L"2");
+    ClearByKeys(Item(f, IDC_ROS_PHONE));
+    Type(Item(f, IDC_ROS_PHONE), L"13912345678");
+}
+
+CReleaseOrderSettingDlg* Publish::FillCargoOrder()
+{
+    Click(Item(m_pFrame, IDC_RO_CARGO_ORDER));
+    CReleaseOrderSettingDlg* f = Form(1);
+    PickArea(f, 1, {L"广东", L"广州", L"全广州"});
+    PickArea(f, 2, {L"北京", L"海淀区"});
+    Type(Item(f, IDC_ROS_AMOUNT), L"12");
+    return f;
+}
+
+CReleaseOrderSettingDlg* Publish::FillOffer()
+{
+    OpenFrame();
+    Click(Item(m_pFrame, IDC_RO_SPECIAL_OFFER));
+    CReleaseOrderSettingDlg* f = Form(2);
+    PickArea(f, 1, {L"北京", L"朝阳区"});
+    PickArea(f, 2, {L"广东", L"广州", L"全广州"});
+    Type(Item(f, IDC_ROS_PRICE), L"180");
+    return f;
+}
+
 // ---- message boxes ---------------------------------------------------------------------------------
 
 void Publish::AnswerNextBoxes(std::vector<int> answers)

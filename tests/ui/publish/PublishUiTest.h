@@ -101,6 +101,15 @@ protected:
     void PickArea(CReleaseOrderSettingDlg* pForm, int nSelector, std::vector<const wchar_t*> names);
     void PickGoodsType(CReleaseOrderSettingDlg* pForm, const wchar_t* pszGoods);
 
+    // ---- forms filled as a user would --------------------------------------------------------------
+    // A truck order of a user without official trucks: 北京朝阳区 to 全广州,
+    // 高栏车 9.6米, 钢铁10吨, 2 trucks, phone 13912345678.
+    void FillLongTruckOrder(CReleaseOrderSettingDlg* f);
+    // A cargo order (the frame open): 全广州 to 北京海淀区, 12 吨.
+    CReleaseOrderSettingDlg* FillCargoOrder();
+    // The special-offer form (opens the frame) with a route 北京朝阳区 to 广州 and a price.
+    CReleaseOrderSettingDlg* FillOffer();
+
     // ---- message boxes -------------------------------------------------------------------------
     // The answer of the next plain message boxes (IDOK when none is queued).
     void AnswerNextBoxes(std::vector<int> answers);
@@ -141,6 +150,9 @@ WND* FindShown()
     ::EnumThreadWindows(::GetCurrentThreadId(), &Search::Each, (LPARAM)&search);
     return search.pFound;
 }
+
+// How many of the recorded requests went to exactly that path.
+size_t CountPath(const std::vector<Json::Value>& sent, const char* pszPath);
 
 // The program folder of the window tests.
 CString PublishTestDir();

@@ -14,21 +14,6 @@
 
 class PublishTruck : public Publish
 {
-protected:
-    // A truck order of a user without official trucks, filled as a user would.
-    void FillLongTruckOrder(CReleaseOrderSettingDlg* f)
-    {
-        PickArea(f, 1, {L"北京", L"朝阳区"});
-        PickArea(f, 2, {L"广东", L"广州", L"全广州"});
-        ChooseInList(Item(f, IDC_ROS_TRUCK_TYPE), L"高栏车");
-        ChooseInList(Item(f, IDC_ROS_TRUCK_LENGTH), L"9.6米");
-        Type(Item(f, IDC_ROS_AMOUNT), L"10");
-        PickGoodsType(f, L"钢铁");
-        ClearByKeys(Item(f, IDC_ROS_TRUCKS));
-        Type(Item(f, IDC_ROS_TRUCKS), L"2");
-        ClearByKeys(Item(f, IDC_ROS_PHONE));
-        Type(Item(f, IDC_ROS_PHONE), L"13912345678");
-    }
 };
 
 TEST_F(PublishTruck, TypedTruckOrderIsPublishedAndJoinsTheFeed)
@@ -244,12 +229,7 @@ TEST_F(PublishTruck, FailedPublishingKeepsTheFormAndAPressSendsOnce)
     FillLongTruckOrder(f);
     ASSERT_TRUE(PumpUntil([&] { return f->m_bMatchDone != 0; }));
     HWND hSubmit = Item(f, IDC_ROS_SUBMIT);
-    auto orders = [] {
-        size_t n = 0;
-        for (const Json::Value& rec : Sent("/order/truckorders"))
-            n += rec["path"].asString() == "/order/truckorders";
-        return n;
-    };
+    auto orders = [] { return CountPath(Sent("/order/truckorders"), "/order/truckorders"); };
     struct
     {
         const char* pszKind;
@@ -275,7 +255,8 @@ TEST_F(PublishTruck, FailedPublishingKeepsTheFormAndAPressSendsOnce)
         EXPECT_EQ(Text(f, IDC_ROS_MESSAGE), CString(L"用车2辆 钢铁10吨")) << "nothing typed is lost";
     }
 
-    // a time-out; a second click while the request waits is not a second order
+    // a time-out, of unknown outcome; a second click while the request waits
+    // is not a second order
     SetHttpTimeoutForTest(1500);
     Fault("delay", "/order/truckorders", 6000);
     s_boxes.clear();
@@ -284,7 +265,7 @@ TEST_F(PublishTruck, FailedPublishingKeepsTheFormAndAPressSendsOnce)
     ClickLater({(rc.left + rc.right) / 2 + 3, (rc.top + rc.bottom) / 2}, 600);
     Click(hSubmit);
     ASSERT_TRUE(PumpUntil([&] { return !s_boxes.empty(); }));
-    EXPECT_EQ(LastBoxText(), std::wstring(L"下单失败，错误码-1。"));
+    EXPECT_EQ(LastBoxText(), std::wstring(L"网络中断，未收到下单结果，订单可能已经发布。请先到“我的订单”中查看，再决定是否重新下单。"));
     PumpFor(800);
     EXPECT_EQ(orders(), ++nSent) << "the click made while waiting is dropped";
     EXPECT_EQ(s_boxes.size(), 1u);

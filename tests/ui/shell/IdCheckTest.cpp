@@ -264,6 +264,27 @@ TEST_F(IdCheck, FailuresShowOneMessageAndLogTheirCode)
     }
 }
 
+// The service makes the check (and takes its Vcoin), and the reply is lost:
+// one check at the service, and a text that says so and where to look.
+TEST_F(IdCheck, ACheckWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+{
+    const wchar_t* const pszUnknown =
+        L"网络中断，未收到验证结果，本次验证可能已经完成并扣除了Vcoin。请先查看您的Vcoin数量，再决定是否重新验证。";
+    CMessageBoxes::Clear();
+    m_nLog = LogMark();
+    const size_t nBefore = RecordedRequests(L"/tool/idcardverify").size();
+    ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"drop\",\"count\":2,\"path\":\"/tool/idcardverify\"}")));
+    Enter(L"张三丰", L"110101199003074518", L"");
+    VerifyAndWait();
+    std::vector<ShownBoxInfo> shown = BoxesAfterQuestion();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].strText, pszUnknown);
+    EXPECT_EQ(shown[0].strCaption, kCaption);
+    EXPECT_TRUE(LogHas(m_nLog, pszUnknown));
+    EXPECT_EQ(RecordedRequests(L"/tool/idcardverify").size(), nBefore + 1) << "one check for one press";
+    EXPECT_EQ(WindowText(::GetDlgItem(m_page.m_hWnd, IDC_CHECK_NAME)), L"张三丰") << "nothing typed is lost";
+}
+
 TEST_F(IdCheck, AnExpiredSessionGoesToTheMainWindowAndTheButtonStaysDisabled)
 {
     ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"status\",\"status\":401,\"path\":\"/tool/idcardverify\"}")));

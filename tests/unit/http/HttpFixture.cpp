@@ -1,3 +1,5 @@
+#include <winsock2.h>
+
 #include "HttpFixture.h"
 #include "common/RequestCodec.h"
 #include "common/TextConvert.h"
@@ -76,4 +78,37 @@ Json::Value CHttpTest::RecordedAt(const char* pszPath)
         if (rec["path"].asString() == pszPath)
             out.append(rec);
     return out;
+}
+
+Json::Value CHttpTest::WaitForIdleConnectionsClosed()
+{
+    WSADATA wsa;
+    if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+        return Json::Value();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    Json::Value state;
+    if (s != INVALID_SOCKET)
+    {
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons((u_short)_wtoi(TestEnv(L"KV_TEST_PORT")));
+        if (::connect(s, (sockaddr*)&addr, sizeof(addr)) == 0)
+        {
+            const std::string request =
+                "GET /__control/idle/wait HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+            ::send(s, request.data(), (int)request.size(), 0);
+            std::string reply;
+            char buf[1024];
+            int n;
+            while ((n = ::recv(s, buf, sizeof(buf), 0)) > 0)
+                reply.append(buf, n);
+            size_t nBody = reply.find("\r\n\r\n");
+            if (nBody != std::string::npos)
+                state = ParseJson(reply.substr(nBody + 4));
+        }
+        ::closesocket(s);
+    }
+    ::WSACleanup();
+    return state;
 }

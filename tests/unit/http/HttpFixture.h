@@ -26,6 +26,10 @@ protected:
     static void ExpectOneFailureLine(const std::vector<CString>& before, const CString& strUrl);
     // Signs the demo user in; the session's header text for later requests.
     static bool Login(SessionInfo& session);
+    // Asks the service, on a socket of its own (never one of WinINet's pooled
+    // connections), to answer once it has closed every other connection;
+    // its state {idleMs, closedIdle, open}, null on failure.
+    static Json::Value WaitForIdleConnectionsClosed();
     // The requests the service recorded, as an array (empty on failure).
     static Json::Value RecordedAt(const char* pszPath);
 

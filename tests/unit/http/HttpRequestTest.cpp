@@ -2,7 +2,9 @@
 // comes back, and every fault the service can inject.
 #include "HttpFixture.h"
 #include "CannedHttpServer.h"
+#include "common/Messages.h"
 #include "common/RequestCodec.h"
+#include "common/ServiceRequest.h"
 #include "common/TextConvert.h"
 
 #include <json/json.h>
@@ -148,7 +150,7 @@ TEST_F(CHttpTest, SendOnceSendsWhatSendSendsAndReadsTheSameReplies)
 // The service serves a request and closes the kept-alive connection without
 // a reply. HttpSend's WinINet takes that for a connection the server had
 // dropped while idle and sends the request once more on a new one: served
-// twice. HttpSendOnce leaves it at one, a network failure (-1, logged).
+// twice. HttpSendOnce leaves it at one, of unknown outcome (logged).
 TEST_F(CHttpTest, SendOnceIsServedOnceWhenTheReplyIsLost)
 {
     SetHttpTimeoutForTest(3000);
@@ -164,12 +166,160 @@ TEST_F(CHttpTest, SendOnceIsServedOnceWhenTheReplyIsLost)
         strReply = L"untouched";
         const int nResult = bOnce ? HttpSendOnce(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST)
                                   : HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST);
-        EXPECT_EQ(nResult, -1);
+        EXPECT_EQ(nResult, bOnce ? HTTP_OUTCOME_UNKNOWN : -1);
         EXPECT_EQ(strReply, L"untouched");
         EXPECT_EQ(RecordedAt("/auth/verify").size(), bOnce ? 2u : 3u) << "the request before, then the lost one";
         if (bOnce)
             ExpectOneFailureLine(before, Url(L"auth/verify"));
     }
+}
+
+// Every way a one-time request can go out whole and get no status back is
+// an unknown outcome, with one log line, and the request arrives once.
+TEST_F(CHttpTest, SendOnceWithoutAStatusHasAnUnknownOutcome)
+{
+    SetHttpTimeoutForTest(1500);
+    struct
+    {
+        const char* pszName;
+        const char* pszFault;
+    } const cases[] = {
+        {"served, then closed", "{\"kind\":\"drop\",\"count\":2}"},
+        {"closed unserved", "{\"kind\":\"reset\",\"count\":2}"},
+        {"no reply within the time-out", "{\"kind\":\"delay\",\"ms\":10000,\"count\":2}"},
+    };
+    for (const auto& c : cases)
+    {
+        for (int bReused = 0; bReused < 2; ++bReused)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (bReused ? " / after a request" : " / first request"));
+            ASSERT_TRUE(CFakePlatform::Reset());
+            CString strReply;
+            if (bReused)
+            {
+                ASSERT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST), 0);
+            }
+            const size_t nBefore = RecordedAt("/auth/verify").size();
+            ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson(c.pszFault)));
+            std::vector<CString> before = LogLines();
+            strReply = L"untouched";
+            EXPECT_EQ(HttpSendOnce(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST),
+                      HTTP_OUTCOME_UNKNOWN);
+            EXPECT_EQ(strReply, L"untouched");
+            EXPECT_EQ(RecordedAt("/auth/verify").size(), nBefore + 1) << "sent once";
+            ExpectOneFailureLine(before, Url(L"auth/verify"));
+        }
+    }
+}
+
+// A status that came back is the service's answer, also when WinINet asks
+// for the request to be sent again (an authentication challenge): a 401 is
+// a 401, sent once and not logged.
+TEST_F(CHttpTest, SendOnceTakesA401ForTheAnswerWithOrWithoutAChallenge)
+{
+    const char* const faults[] = {
+        "{\"kind\":\"status\",\"status\":401}",
+        "{\"kind\":\"status\",\"status\":401,\"challenge\":\"Basic realm=\\\"kestavon\\\"\"}",
+    };
+    for (const char* pszFault : faults)
+    {
+        SCOPED_TRACE(pszFault);
+        ASSERT_TRUE(CFakePlatform::Reset());
+        Json::Value fault = ParseJson(pszFault);
+        ASSERT_TRUE(fault.isObject());
+        ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+        std::vector<CString> before = LogLines();
+        CString strReply = L"untouched";
+        EXPECT_EQ(HttpSendOnce(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST),
+                  fault["status"].asInt());
+        EXPECT_EQ(strReply, L"untouched");
+        EXPECT_EQ(RecordedAt("/auth/verify").size(), 1u);
+        EXPECT_EQ(LogLines().size(), before.size()) << "an answer is no network failure";
+    }
+}
+
+// The service closes a kept-alive connection after a second without a
+// request; the client pauses until it has closed every one, so the next
+// request finds only a pooled connection that is gone. Neither function may
+// fail for that, and neither request may arrive twice.
+TEST_F(CHttpTest, AfterAPauseBothSendsAreServedOnceAndSucceed)
+{
+    for (int bOnce = 0; bOnce < 2; ++bOnce)
+    {
+        SCOPED_TRACE(bOnce ? "HttpSendOnce" : "HttpSend");
+        ASSERT_TRUE(CFakePlatform::Reset());
+        std::string control;
+        ASSERT_EQ(CFakePlatform::Raw(L"POST", L"/__control/idle", "{\"ms\":1000}", control), 200);
+        // the control call's own connection is pooled too: it is closed as well
+        CString strReply;
+        ASSERT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST), 0);
+        Json::Value idle = WaitForIdleConnectionsClosed();
+        ASSERT_EQ(idle["open"].asInt(), 0) << idle.toStyledString();
+        ASSERT_GE(idle["closedIdle"].asInt(), 1) << idle.toStyledString();
+
+        std::vector<CString> before = LogLines();
+        strReply.Empty();
+        const int nResult = bOnce ? HttpSendOnce(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST)
+                                  : HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, HTTP_VERB_POST);
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(ParseJson(U8(strReply))["Message"].asString(), U8(L"验证码已发送，请注意查收短信"));
+        Json::Value recs = RecordedAt("/auth/verify");
+        ASSERT_EQ(recs.size(), 2u) << "the request before, then this one once";
+        EXPECT_NE(recs[1]["clientPort"], recs[0]["clientPort"]) << "not on the connection the service had closed";
+        EXPECT_EQ(LogLines().size(), before.size());
+    }
+}
+
+// The one-time requests of the request convention: with the session's header
+// a 401 tells the main window once; the sign-in one carries no header; both
+// are sent once and give an unknown outcome when the reply is lost.
+TEST_F(CHttpTest, OneTimeServiceRequestsKeepTheExpiryPathAndSendOnce)
+{
+    SessionInfo session;
+    ASSERT_TRUE(Login(session));
+    CCommonData* pData = GetCommonData();
+    pData->m_strApiBase = CFakePlatform::Base();
+    pData->SetSession(session);
+    HWND hMain = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(hMain, nullptr);
+    pData->m_hMainWnd = hMain;
+    auto expiries = [hMain] {
+        int n = 0;
+        MSG msg;
+        while (::PeekMessageW(&msg, hMain, WM_SESSION_EXPIRED, WM_SESSION_EXPIRED, PM_REMOVE))
+            ++n;
+        return n;
+    };
+    Json::Value request(Json::objectValue);
+    request["CommonStr"] = "13800138000";
+    CString strReply;
+
+    ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"status\",\"status\":401}")));
+    EXPECT_EQ(PostServiceRequestOnce(L"auth/verify", request, strReply), 401);
+    EXPECT_EQ(expiries(), 1);
+    ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"status\",\"status\":401}")));
+    EXPECT_EQ(SendServiceRequestOnce(L"auth/verify", request, strReply), 401);
+    EXPECT_EQ(expiries(), 0) << "returned and nothing more";
+
+    // two lost replies: a request sent again would meet the second
+    ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"drop\",\"count\":2}")));
+    EXPECT_EQ(PostServiceRequestOnce(L"auth/verify", request, strReply), HTTP_OUTCOME_UNKNOWN);
+    EXPECT_EQ(PostSignInRequestOnce(L"auth/verify", request, strReply), HTTP_OUTCOME_UNKNOWN);
+    EXPECT_EQ(PostSignInRequestOnce(L"auth/verify", request, strReply), 0);
+    EXPECT_EQ(ParseJson(U8(strReply))["Message"].asString(), U8(L"验证码已发送，请注意查收短信"));
+    EXPECT_EQ(expiries(), 0);
+
+    Json::Value recs = RecordedAt("/auth/verify");
+    ASSERT_EQ(recs.size(), 5u) << "each call sent once";
+    for (Json::ArrayIndex i = 0; i < 3; ++i)
+        EXPECT_TRUE(recs[i]["headers"].isMember("authorization")) << i;
+    for (Json::ArrayIndex i = 3; i < 5; ++i)
+    {
+        EXPECT_FALSE(recs[i]["headers"].isMember("authorization")) << i;
+        EXPECT_EQ(recs[i]["data"]["CommonStr"].asString(), "13800138000");
+    }
+    pData->m_hMainWnd = nullptr;
+    ::DestroyWindow(hMain);
 }
 
 TEST_F(CHttpTest, HeaderLinesJoinedByBareCarriageReturnArriveSeparately)
@@ -335,6 +485,10 @@ TEST_F(CHttpTest, RefusedPortFailsWithOneLogLineEach)
     std::vector<CString> before = LogLines();
     EXPECT_EQ(HttpSend(strUrl, VerifyBody(), CString(), strReply, HTTP_VERB_POST), -1);
     ExpectOneFailureLine(before, strUrl);
+    // nothing was written: an ordinary failure, not an unknown outcome
+    before = LogLines();
+    EXPECT_EQ(HttpSendOnce(strUrl, VerifyBody(), CString(), strReply, HTTP_VERB_POST), -1);
+    ExpectOneFailureLine(before, strUrl);
     before = LogLines();
     EXPECT_EQ(HttpGet(strUrl, CString(), strReply), -1);
     ExpectOneFailureLine(before, strUrl);
@@ -379,3 +533,4 @@ TEST_F(CHttpTest, UnknownVerbGivesThree)
     EXPECT_EQ(HttpSend(Url(L"auth/verify"), VerifyBody(), CString(), strReply, 42), 3);
     EXPECT_EQ(RecordedAt("/auth/verify").size(), 0u);
 }
+

@@ -33,6 +33,9 @@ function handleControl(platform, method, url, bodyText) {
         case 'POST /__control/reset':
             recorder.clear();
             faults.clear();
+            if (platform.idle) {
+                platform.idle.restore();
+            }
             return reply(200, { ok: true, lastSeq: recorder.nextSeq - 1 });
         case 'POST /__control/fault': {
             const fault = faults.add(data);

@@ -14,6 +14,7 @@ const { WebHost } = require('./webhost');
 const { ROUTES } = require('./routes');
 const { handleControl } = require('./control');
 const { loadServices } = require('./services');
+const { IdleConnections } = require('./idle');
 
 const JSON_TYPE = 'application/json; charset=utf-8';
 const MSG_UNDECRYPTABLE = '请求数据无法解密';
@@ -136,7 +137,7 @@ function createPlatform(options) {
     }
 
     function encode(req, reply, fault) {
-        const headers = {};
+        const headers = { ...(reply.headers || {}) };
         if (reply.type) {
             headers['Content-Type'] = reply.type;
         }
@@ -227,6 +228,9 @@ function createPlatform(options) {
             return;
         }
         const url = new URL(req.url, 'http://localhost');
+        if (url.pathname.startsWith('/__control/idle') && idle.handle(req, res, url, bodyBuf.toString('utf8'))) {
+            return;
+        }
         if (url.pathname.startsWith('/__control/')) {
             const reply = handleControl(platform, req.method, url, bodyBuf.toString('utf8'));
             res.writeHead(reply.status, { 'Content-Type': JSON_TYPE, 'Content-Length': reply.body.length });
@@ -240,6 +244,9 @@ function createPlatform(options) {
             path: url.pathname,
             query: Object.fromEntries(url.searchParams),
             headers: { ...req.headers },
+            // the connection it came on (the client's port): a request sent on a pooled
+            // connection shares it with the one before
+            clientPort: req.socket.remotePort,
             body: bodyText,
             data: decrypted.ok ? decrypted.data : null,
             decryptOk: decrypted.ok,
@@ -278,6 +285,9 @@ function createPlatform(options) {
                 const reply = fault.status === 400
                     ? jsonReply(400, { Message: fault.message || '服务器繁忙，请稍后再试' })
                     : emptyReply(fault.status);
+                if (fault.challenge !== undefined) {
+                    reply.headers = { 'WWW-Authenticate': fault.challenge };
+                }
                 write(res, rec, reply, req, 'normal');
                 return;
             }
@@ -339,7 +349,8 @@ function createPlatform(options) {
             }
         });
     });
-    server.keepAliveTimeout = 5000;
+    const idle = new IdleConnections(server);
+    platform.idle = idle;
 
     let feedTimer = null;
     platform.server = server;

@@ -54,6 +54,18 @@ test('status: the code, with a Message only for 400', async () => {
     assert.equal((await search()).status, 200, 'expired after one use');
 });
 
+test('status: a challenge goes out as the WWW-Authenticate header, only on a status fault', async () => {
+    await fault({ kind: 'status', status: 401, challenge: 'Basic realm="kestavon"' });
+    const r = await search();
+    assert.equal(r.status, 401);
+    assert.equal(r.headers['www-authenticate'], 'Basic realm="kestavon"');
+    assert.equal(r.raw.length, 0);
+    assert.equal((await search()).headers['www-authenticate'], undefined);
+    const refused = await h.request(port, 'POST', '/__control/fault',
+        { data: JSON.stringify({ kind: 'drop', challenge: 'Basic' }) });
+    assert.equal(refused.status, 400);
+});
+
 test('faults match the path prefix and expire after count uses', async () => {
     await fault({ kind: 'status', status: 503, count: 2, path: '/order/' });
     assert.equal((await h.request(port, 'GET', '/profile', { headers })).status, 200);
