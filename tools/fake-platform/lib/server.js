@@ -9,6 +9,7 @@ const { loadAreas } = require('./areas');
 const { OrderFeed } = require('./feed');
 const { Accounts } = require('./accounts');
 const { Faults, MALFORMED_BODY, wrongShape, wrongBytes, encodeBody } = require('./faults');
+const { holdLate } = require('./late');
 const { Recorder } = require('./recorder');
 const { WebHost } = require('./webhost');
 const { ROUTES } = require('./routes');
@@ -86,7 +87,7 @@ function createPlatform(options) {
         },
     });
     const timers = new Set();
-    // The replies a delay fault holds, each a function that answers it now.
+    // The replies a delay or late fault holds, each a function that answers it now.
     const held = new Set();
     const platform = { key, feed, accounts, faults, recorder, state, web, areas, areasSource: source };
     // Answers at once every held reply whose path starts with prefix; their number.
@@ -318,6 +319,10 @@ function createPlatform(options) {
                 });
                 return;
             }
+            case 'late':
+                holdLate(fault, url.pathname, res, { later, timers, held }, () => answer('normal'),
+                    () => dispatch(req, url, ctx));
+                return;
             case 'truncate':
             case 'chunked':
             case 'trickle':
