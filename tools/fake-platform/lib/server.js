@@ -9,7 +9,7 @@ const { loadAreas } = require('./areas');
 const { OrderFeed } = require('./feed');
 const { Accounts } = require('./accounts');
 const { Faults, MALFORMED_BODY, wrongShape, wrongBytes, encodeBody } = require('./faults');
-const { holdLate } = require('./late');
+const { holdLate, holdDelay } = require('./held');
 const { Recorder } = require('./recorder');
 const { WebHost } = require('./webhost');
 const { ROUTES } = require('./routes');
@@ -294,29 +294,7 @@ function createPlatform(options) {
                 if (fault.hang) {
                     return;
                 }
-                // Answered when the time is up, or earlier by the control call "release".
-                let done = false;
-                const finish = () => {
-                    if (done) {
-                        return;
-                    }
-                    done = true;
-                    clearTimeout(t);
-                    timers.delete(t);
-                    held.delete(finish);
-                    if (!res.destroyed && !res.writableEnded) {
-                        answer('normal');
-                    }
-                };
-                finish.path = url.pathname;
-                const t = later(fault.ms, finish);
-                held.add(finish);
-                res.on('close', () => {
-                    done = true;
-                    clearTimeout(t);
-                    timers.delete(t);
-                    held.delete(finish);
-                });
+                holdDelay(fault, url.pathname, res, { later, timers, held }, () => answer('normal'));
                 return;
             }
             case 'late':
