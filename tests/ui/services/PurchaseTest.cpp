@@ -102,17 +102,28 @@ struct PolicyCloser
     }};
 };
 
+// A short time-out for the requests after the payment is confirmed: the
+// payment and what follows it, not the policy's creation.
+void ShortTimeOutOnceConfirmed(CBoxScript& boxes)
+{
+    boxes.m_onShow = [](const ShownBox& box) {
+        if (box.strText.rfind(L"立即用余额支付保费", 0) == 0)
+            SetHttpTimeoutForTest(1500);
+    };
+}
+
 // Pays with the pay reply held past the client's time-out by a service that
 // pays only when the test releases it (the late fault); false when the run
 // did not end.
-bool PayWithoutReply(Form& form)
+bool PayWithoutReply(Form& form, CBoxScript& boxes)
 {
-    SetHttpTimeoutForTest(1500);
     Json::Value late = Fault("late", "/insurance/pay");
     late["ms"] = 600000;
     CFakePlatform::InjectFault(late);
+    ShortTimeOutOnceConfirmed(boxes);
     form.Pay();
     const bool bEnded = PumpUntil([&] { return !form.Running(); }, 20000);
+    boxes.m_onShow = nullptr;
     SetHttpTimeoutForTest(0);
     return bEnded;
 }
@@ -309,7 +320,7 @@ TEST_F(ServicesUi, PaymentThatTimesOutOrFailsIsNeverPaid)
     EXPECT_EQ(RequestsTo("GET", "/insurance/detail").size(), 1u);
     const int nFailedSerial = form.p->m_nSerialNo;
 
-    SetHttpTimeoutForTest(1500);
+    ShortTimeOutOnceConfirmed(*m_pBoxes);
     Json::Value delay = Fault("delay", "/insurance/pay");
     delay["ms"] = 6000;
     CFakePlatform::InjectFault(delay);
@@ -368,7 +379,7 @@ TEST_F(ServicesUi, SlowPaymentIsSettledByTheNextPressAndPaidOnce)
         Form form(*m_pHost);
         form.ReadyToPay();
         PolicyCloser policy;
-        ASSERT_TRUE(PayWithoutReply(form));
+        ASSERT_TRUE(PayWithoutReply(form, *m_pBoxes));
         const int nSerial = form.p->m_nSerialNo;
         ASSERT_FALSE(m_pBoxes->m_shown.empty());
         EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(g_strUnconfirmed));
@@ -424,7 +435,7 @@ TEST_F(ServicesUi, OpenPolicyFoundCancelledGivesWayToANewOne)
     Form form(*m_pHost);
     form.ReadyToPay();
     PolicyCloser policy;
-    ASSERT_TRUE(PayWithoutReply(form));
+    ASSERT_TRUE(PayWithoutReply(form, *m_pBoxes));
     const int nFirst = form.p->m_nSerialNo;
     Json::Value cancelled = Fault("malformed", "/insurance/detail");
     cancelled["body"] = "{\"serial_no\":" + std::to_string(nFirst) + ",\"status\":4,\"poliy_no\":\"\"}";
