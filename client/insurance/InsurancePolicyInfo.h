@@ -18,9 +18,14 @@ struct InsurancePolicyInfo
     // A policy object of a reply (missing keys: 0 or an empty text). False
     // when the value is not an object or a member cannot be converted.
     bool Read(const Json::Value& obj);
-    // The service gives a policy its number when the premium is paid: one
-    // waiting for payment has none (the list shows "等待支付" instead).
-    bool IsPaid() const { return !poliy_no.IsEmpty(); }
+    // Paid: a claim state (1 to 3), or a policy number on a policy that is
+    // not cancelled; the number comes when the premium is paid. Waiting for
+    // payment (0) has none; a cancelled policy (4) is never paid.
+    bool IsPaid() const
+    {
+        return (status >= 1 && status <= 3) || (!poliy_no.IsEmpty() && !IsCancelled());
+    }
+    bool IsCancelled() const { return status == 4; }
 
     int serial_no = 0;
     int task_id = 0;

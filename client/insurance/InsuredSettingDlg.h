@@ -14,11 +14,17 @@
 // thread. A late result for a form that is gone is freed by its worker, one
 // still queued as the form goes by the form.
 //
-// A payment goes out once (SendServiceRequestOnce). When its outcome is
-// unknown (no reply, a failed or an unreadable one) the same worker asks for
-// the policy's detail before the form is given back: a policy found paid
-// ends the run as a payment does, one found unpaid is said to be so, and
-// with no answer the user is sent to the policy list before paying again.
+// The creation and the payment each go out once per press. A creation with
+// no reply sends the user to the policy list before trying again. When a
+// payment's outcome is unknown (no reply, a failed or an unreadable one) the
+// same worker asks for the policy's detail before the form is given back: a
+// policy found paid ends the run as a payment does. One found unpaid after a
+// reply that never came is no proof (a slow service may still pay it), nor
+// is a detail that gives no answer: that policy stays open on the form, and
+// the next press settles it before anything else (its detail again; paid:
+// shown; unpaid: paid again under the same serial number, whatever the form
+// shows now; cancelled: a new policy). No second policy is created while the
+// first may still be paid.
 #pragma once
 
 #include "ui/BaseDialog.h"
@@ -47,6 +53,10 @@ struct PurchaseRunInfo
     double dRate = 0;
     double dPremium = 0;
     double dPremiumShown = 0;
+    CString strPlate, strPackages, strWaybill;
+
+    // The same policy would be created: every value sent is equal.
+    bool IsSameAs(const PurchaseRunInfo& other) const;
 };
 
 // A worker's outcome: HttpSend's result and the reply text; after a payment
@@ -85,6 +95,10 @@ public:
     int m_nQuotedFrom = 0, m_nQuotedTo = 0, m_nQuotedCargo = -1, m_nQuotedType = -1;
     int m_bPayRunning = 0;
     PurchaseRunInfo m_run; // of the running (or last) purchase run
+    // The policy whose payment may still go through (0: none) and the run
+    // that created it.
+    int m_nOpenSerial = 0;
+    PurchaseRunInfo m_openRun;
 
     CKVButton m_btnFrom, m_btnFromArrow, m_btnTo, m_btnToArrow, m_btnHelp, m_btnBack, m_btnPay;
     CComboBox m_comboCargo, m_comboType;
@@ -124,6 +138,11 @@ protected:
     void EndPurchaseRun();
     // What the policy's detail tells of a payment of unknown outcome.
     void SettleUncertainPayment(const InsuranceWorkerResult& result);
+    // The next press's look at the open policy (its detail in result).
+    void SettleOpenPolicy(const InsuranceWorkerResult& result);
+    // Asks before the wallet is charged (strFirst: a line above the question);
+    // on OK the payment of m_nSerialNo starts, otherwise the run ends.
+    void ConfirmAndPay(const CString& strFirst);
     // pPolicy: the paid policy when its detail is known already (null: asked).
     void AfterPayment(const InsurancePolicyInfo* pPolicy = nullptr);
     void ShowPaidPolicy(const InsurancePolicyInfo* pPolicy);

@@ -26,7 +26,8 @@ namespace
 enum
 {
     kStepCreate = 1,
-    kStepPay = 2
+    kStepPay = 2,
+    kStepSettle = 3 // the open policy's detail, at the next press
 };
 
 // The texts after a payment whose reply was lost, failed or unreadable, by
@@ -35,6 +36,11 @@ const wchar_t g_strPaidAfterAll[] = L"支付结果已确认：该保单已支付
 const wchar_t g_strNotPaid[] = L"经查询，该保单尚未支付。";
 const wchar_t g_strPaymentUnconfirmed[] =
     L"未能确认本次支付的结果，请先在“投保记录”中查看该保单是否已支付，再决定是否重新支付。";
+// The open policy, at a press with other choices.
+const wchar_t g_strEarlierPaid[] = L"上一份保单已支付成功，本次未另行投保。";
+const wchar_t g_strEarlierFirst[] = L"上一份保单的支付结果尚未确定，将先支付该保单。\r\n";
+const wchar_t g_strCreationUnconfirmed[] =
+    L"未能确认保单是否已创建，请先在“投保记录”中查看，再决定是否重新投保。";
 
 // What a purchase worker needs, copied on the UI thread.
 struct PurchaseJobInfo
@@ -67,7 +73,42 @@ bool IsPayOutcomeKnown(int nResult, const CString& strReply)
     return nResult == 0 && ReadPayReply(strReply, bSuccess, strMessage);
 }
 
+// The creation request of a run.
+Json::Value CreationRequest(const PurchaseRunInfo& run)
+{
+    Json::Value request(Json::objectValue);
+    request["task_id"] = 0;
+    request["insurance_cargo_type"] = run.nCargo + 1;
+    request["insurance_type"] = run.nType + 1;
+    request["from_no"] = run.nFromArea;
+    request["to_no"] = run.nToArea;
+    request["amount"] = run.dAmount;
+    request["premium"] = run.dPremium;
+    request["car_no"] = ToUtf8String(run.strPlate);
+    request["cargo_amount"] = ToUtf8String(run.strPackages);
+    request["invoice_no"] = ToUtf8String(run.strWaybill);
+    return request;
+}
+
+// The policy of a detail reply for nSerialNo; false when the reply does not
+// give it (a failure, or a reply that cannot be read), after telling the main
+// window of an expired session.
+bool ReadPolicyDetail(HWND hOwner, int nResult, const CString& strReply, int nSerialNo,
+                      InsurancePolicyInfo& policy)
+{
+    Json::Value root;
+    return CheckInsuranceReply(hOwner, nResult, strReply, false) && ParseJsonReply(strReply, root) &&
+           policy.Read(root) && policy.serial_no == nSerialNo;
+}
+
 } // namespace
+
+bool PurchaseRunInfo::IsSameAs(const PurchaseRunInfo& other) const
+{
+    return nFromArea == other.nFromArea && nToArea == other.nToArea && nCargo == other.nCargo &&
+           nType == other.nType && dAmount == other.dAmount && dPremium == other.dPremium &&
+           strPlate == other.strPlate && strPackages == other.strPackages && strWaybill == other.strWaybill;
+}
 
 bool CInsuredSettingDlg::CheckBeforePurchase(float& fAmountWan)
 {
@@ -118,12 +159,12 @@ void CInsuredSettingDlg::OnPayClicked()
     float fAmountWan = 0;
     if (!CheckBeforePurchase(fAmountWan))
         return;
-    CString strAmount, strPlate, strPackages, strWaybill;
+    CString strAmount;
     GetDlgItemText(IDC_INSSET_AMOUNT, strAmount);
-    GetDlgItemText(IDC_INSSET_PLATE, strPlate);
-    GetDlgItemText(IDC_INSSET_PACKAGES, strPackages);
-    GetDlgItemText(IDC_INSSET_WAYBILL, strWaybill);
     m_run = PurchaseRunInfo();
+    GetDlgItemText(IDC_INSSET_PLATE, m_run.strPlate);
+    GetDlgItemText(IDC_INSSET_PACKAGES, m_run.strPackages);
+    GetDlgItemText(IDC_INSSET_WAYBILL, m_run.strWaybill);
     m_run.nFromArea = m_nFromArea;
     m_run.nToArea = m_nToArea;
     m_run.nCargo = m_comboCargo.GetCurSel();
@@ -132,19 +173,16 @@ void CInsuredSettingDlg::OnPayClicked()
     m_run.dRate = m_dRate;
     m_run.dPremium = m_dPremium;
     m_run.dPremiumShown = m_dPremiumShown;
-    Json::Value request(Json::objectValue);
-    request["task_id"] = 0;
-    request["insurance_cargo_type"] = m_run.nCargo + 1;
-    request["insurance_type"] = m_run.nType + 1;
-    request["from_no"] = m_run.nFromArea;
-    request["to_no"] = m_run.nToArea;
-    request["amount"] = m_run.dAmount;
-    request["premium"] = m_run.dPremium;
-    request["car_no"] = ToUtf8String(strPlate);
-    request["cargo_amount"] = ToUtf8String(strPackages);
-    request["invoice_no"] = ToUtf8String(strWaybill);
     HoldForPurchaseRun(true);
-    StartWorker(kStepCreate, request);
+    if (m_nOpenSerial > 0)
+    {
+        // A payment that may still go through comes first.
+        Json::Value detail(Json::objectValue);
+        detail["CommonInt"] = m_nOpenSerial;
+        StartWorker(kStepSettle, detail);
+        return;
+    }
+    StartWorker(kStepCreate, CreationRequest(m_run));
 }
 
 void CInsuredSettingDlg::HoldForPurchaseRun(bool bHold)
@@ -189,8 +227,10 @@ UINT __cdecl CInsuredSettingDlg::PurchaseThreadProc(LPVOID pParam)
         ::PostMessageW(pJob->hMainWnd, WM_SHOW_LOADING, 1, 0);
     InsuranceWorkerResult* pResult = new InsuranceWorkerResult;
     if (pJob->nStep == kStepCreate)
+        pResult->nResult = PostServiceRequestOnce(g_strUrlInsurance, pJob->request, pResult->strReply);
+    else if (pJob->nStep == kStepSettle)
         pResult->nResult =
-            SendServiceRequest(g_strUrlInsurance, pJob->request, HTTP_VERB_POST, true, pResult->strReply);
+            GetServiceRequest(g_strUrlInsuranceDetail, &pJob->request, EXPIRY_RETURN_ONLY, pResult->strReply);
     else
     {
         pResult->nResult = SendServiceRequestOnce(g_strUrlInsurancePay, pJob->request, pResult->strReply);
@@ -206,8 +246,10 @@ UINT __cdecl CInsuredSettingDlg::PurchaseThreadProc(LPVOID pParam)
     }
     if (pJob->hMainWnd)
         ::PostMessageW(pJob->hMainWnd, WM_SHOW_LOADING, 0, 0);
-    UINT nMsg = pJob->nStep == kStepCreate ? WM_INSURANCE_CREATE_DONE : WM_INSURANCE_PAY_RESULT;
-    pJob->pForm->PostOrFree(nMsg, 0, pResult);
+    if (pJob->nStep == kStepPay)
+        pJob->pForm->PostOrFree(WM_INSURANCE_PAY_RESULT, 0, pResult);
+    else
+        pJob->pForm->PostOrFree(WM_INSURANCE_CREATE_DONE, pJob->nStep == kStepSettle ? kStepSettle : 0, pResult);
     delete pJob;
     return 0;
 }
@@ -227,11 +269,23 @@ void CInsuredSettingDlg::EndPurchaseRun()
         HoldForPurchaseRun(false);
 }
 
-LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)
+// The creation's result, or (wParam kStepSettle) the open policy's detail.
+LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM wParam, LPARAM lParam)
 {
     std::unique_ptr<InsuranceWorkerResult> pResult((InsuranceWorkerResult*)lParam);
     if (!pResult)
         return 0;
+    if (wParam == kStepSettle)
+        return SettleOpenPolicy(*pResult), 0;
+    if (pResult->nResult == 401) // the main window was told
+        return EndPurchaseRun(), 0;
+    if (IsOutcomeUnknown(pResult->nResult))
+    {
+        // A policy may have been created: an unpaid one costs nothing, but
+        // the user should know before making another.
+        Notice(g_strCreationUnconfirmed);
+        return EndPurchaseRun(), 0;
+    }
     if (!CheckInsuranceReply(m_hWnd, pResult->nResult, pResult->strReply))
         return EndPurchaseRun(), 0;
     Json::Value root;
@@ -252,20 +306,62 @@ LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM, LPARAM lParam)
         Notice(strText);
         return EndPurchaseRun(), 0;
     }
+    ConfirmAndPay(CString());
+    return 0;
+}
+
+void CInsuredSettingDlg::ConfirmAndPay(const CString& strFirst)
+{
     const CString strPremium = FormatG(m_run.dPremiumShown);
-    strText.Format(L"立即用余额支付保费%s元，将从您的钱包扣除%s元。", strPremium.GetString(), strPremium.GetString());
+    CString strText = strFirst;
+    strText.AppendFormat(L"立即用余额支付保费%s元，将从您的钱包扣除%s元。", strPremium.GetString(),
+                         strPremium.GetString());
     if (Notice(strText, MB_OKCANCEL) != IDOK)
-        return EndPurchaseRun(), 0;
+        return EndPurchaseRun();
     if (m_nSerialNo <= 0)
     {
         Notice(L"流水号错误");
-        return EndPurchaseRun(), 0;
+        return EndPurchaseRun();
     }
     Json::Value request(Json::objectValue);
     request["serial_no"] = m_nSerialNo;
     request["premium"] = m_run.dPremium;
     StartWorker(kStepPay, request);
-    return 0;
+}
+
+void CInsuredSettingDlg::SettleOpenPolicy(const InsuranceWorkerResult& result)
+{
+    InsurancePolicyInfo policy;
+    if (!ReadPolicyDetail(m_hWnd, result.nResult, result.strReply, m_nOpenSerial, policy))
+    {
+        // Still not known: it stays open, and nothing is created or paid.
+        if (result.nResult != 401 && !IsNullReply(result.strReply))
+            Notice(g_strPaymentUnconfirmed);
+        return EndPurchaseRun();
+    }
+    const bool bSame = m_openRun.IsSameAs(m_run);
+    if (policy.IsCancelled())
+    {
+        // Never paid, and never will be: this press makes a new one.
+        m_nOpenSerial = 0;
+        StartWorker(kStepCreate, CreationRequest(m_run));
+        return;
+    }
+    // From here on the run is the open policy's, whatever the form shows.
+    m_nSerialNo = m_nOpenSerial;
+    m_run = m_openRun;
+    if (policy.IsPaid())
+    {
+        m_nOpenSerial = 0;
+        EndPurchaseRun();
+        m_bPaid = true;
+        Notice(bSame ? g_strPaidAfterAll : g_strEarlierPaid);
+        AfterPayment(&policy);
+        return;
+    }
+    // Paying the same serial number again cannot pay twice: the service pays
+    // a policy once.
+    ConfirmAndPay(bSame ? CString() : CString(g_strEarlierFirst));
 }
 
 LRESULT CInsuredSettingDlg::OnPayResult(WPARAM, LPARAM lParam)
@@ -283,6 +379,8 @@ LRESULT CInsuredSettingDlg::OnPayResult(WPARAM, LPARAM lParam)
     if (!ReadPayReply(pResult->strReply, bSuccess, strMessage))
         return 0;
     m_bPaid = bSuccess != 0;
+    if (m_bPaid && m_nOpenSerial == m_nSerialNo)
+        m_nOpenSerial = 0;
     Notice(strMessage);
     if (m_bPaid)
         AfterPayment();
@@ -292,26 +390,36 @@ LRESULT CInsuredSettingDlg::OnPayResult(WPARAM, LPARAM lParam)
 void CInsuredSettingDlg::SettleUncertainPayment(const InsuranceWorkerResult& result)
 {
     InsurancePolicyInfo policy;
-    Json::Value root;
-    const bool bAnswered = CheckInsuranceReply(m_hWnd, result.nCheckResult, result.strCheckReply, false) &&
-                           ParseJsonReply(result.strCheckReply, root) && policy.Read(root) &&
-                           policy.serial_no == m_nSerialNo;
-    if (!bAnswered)
+    const bool bAnswered =
+        ReadPolicyDetail(m_hWnd, result.nCheckResult, result.strCheckReply, m_nSerialNo, policy);
+    if (bAnswered && policy.IsPaid())
     {
-        Notice(g_strPaymentUnconfirmed);
+        m_nOpenSerial = 0;
+        m_bPaid = true;
+        Notice(g_strPaidAfterAll);
+        AfterPayment(&policy);
         return;
     }
-    if (!policy.IsPaid())
+    // An unpaid detail proves nothing while an earlier request of this policy
+    // may still be served: when this one's reply never came, or when the
+    // policy was open already.
+    const bool bNoReply = IsOutcomeUnknown(result.nResult);
+    // A lost reply is no failure to show; a reply that came is.
+    const CString strFailure =
+        bNoReply ? CString() : InsuranceFailureText(result.nResult, result.strReply) + L"\r\n";
+    if (!bAnswered || (!policy.IsCancelled() && (bNoReply || m_nOpenSerial == m_nSerialNo)))
     {
-        CString strText = InsuranceFailureText(result.nResult, result.strReply);
-        strText += L"\r\n";
-        strText += g_strNotPaid;
-        ShowInsuranceFailure(m_hWnd, strText);
+        if (m_nOpenSerial != m_nSerialNo)
+        {
+            m_nOpenSerial = m_nSerialNo;
+            m_openRun = m_run;
+        }
+        Notice(strFailure + g_strPaymentUnconfirmed);
         return;
     }
-    m_bPaid = true;
-    Notice(g_strPaidAfterAll);
-    AfterPayment(&policy);
+    if (m_nOpenSerial == m_nSerialNo)
+        m_nOpenSerial = 0;
+    ShowInsuranceFailure(m_hWnd, strFailure + g_strNotPaid);
 }
 
 void CInsuredSettingDlg::AfterPayment(const InsurancePolicyInfo* pPolicy)

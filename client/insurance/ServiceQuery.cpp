@@ -48,3 +48,8 @@ bool CheckInsuranceReply(HWND hOwner, int nResult, const CString& strReply, bool
     }
     return true;
 }
+
+bool IsOutcomeUnknown(int nResult)
+{
+    return nResult == HTTP_OUTCOME_UNKNOWN || nResult == -1 || nResult == 4;
+}

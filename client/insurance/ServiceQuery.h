@@ -15,3 +15,8 @@ CString InsuranceFailureText(int nResult, const CString& strReply);
 // The box of a failed insurance request: the text in a box of hOwner with the
 // caption "错误".
 void ShowInsuranceFailure(HWND hOwner, const CString& strText);
+// A one-time request's result that tells nothing of what the service did:
+// sent, or maybe sent, and no status came back (HTTP_OUTCOME_UNKNOWN; also
+// -1, a time-out or a closed connection, and 4, a status that could not be
+// read, which do not prove that nothing went out).
+bool IsOutcomeUnknown(int nResult);

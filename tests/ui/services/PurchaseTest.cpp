@@ -89,6 +89,49 @@ Json::Value Balance(double d)
     return v;
 }
 
+// Closes the paid policy's picture whenever it is shown, and tells that it was.
+struct PolicyCloser
+{
+    bool bShown = false;
+    CWhileModal closer{[this] {
+        if (HWND hDetail = FindShownWindow(L"保单详情"))
+        {
+            bShown = true;
+            ::PostMessageW(hDetail, WM_CLOSE, 0, 0);
+        }
+    }};
+};
+
+// A short time-out for the requests after the payment is confirmed: the
+// payment and what follows it, not the policy's creation.
+void ShortTimeOutOnceConfirmed(CBoxScript& boxes)
+{
+    boxes.m_onShow = [](const ShownBox& box) {
+        if (box.strText.rfind(L"立即用余额支付保费", 0) == 0)
+            SetHttpTimeoutForTest(1500);
+    };
+}
+
+// Pays with the pay reply held past the client's time-out by a service that
+// pays only when the test releases it (the late fault); false when the run
+// did not end.
+bool PayWithoutReply(Form& form, CBoxScript& boxes)
+{
+    Json::Value late = Fault("late", "/insurance/pay");
+    late["ms"] = 600000;
+    CFakePlatform::InjectFault(late);
+    ShortTimeOutOnceConfirmed(boxes);
+    form.Pay();
+    const bool bEnded = PumpUntil([&] { return !form.Running(); }, 20000);
+    boxes.m_onShow = nullptr;
+    SetHttpTimeoutForTest(0);
+    return bEnded;
+}
+
+// After a payment whose outcome is not known.
+const wchar_t g_strUnconfirmed[] =
+    L"未能确认本次支付的结果，请先在“投保记录”中查看该保单是否已支付，再决定是否重新支付。";
+
 std::vector<Json::Value> Pays()
 {
     return RequestsTo("POST", "/insurance/pay");
@@ -256,46 +299,183 @@ TEST_F(ServicesUi, TooLittleInTheWalletStopsBeforePaying)
     EXPECT_TRUE(Pays().empty()) << "cancelled: nothing paid";
 }
 
+// A payment that fails with a reply, then one that times out. The failure's
+// reply ends the payment: the detail that follows proves the policy unpaid,
+// and the next press makes a new policy. The time-out proves nothing (a
+// service may still pay after the client gave up): the outcome is said to be
+// unknown, never that the policy is unpaid.
 TEST_F(ServicesUi, PaymentThatTimesOutOrFailsIsNeverPaid)
 {
     Control(L"POST", L"insurance", Balance(1000));
     Form form(*m_pHost);
     form.ReadyToPay();
-    SetHttpTimeoutForTest(1500);
-    Json::Value delay = Fault("delay", "/insurance/pay");
-    delay["ms"] = 6000;
-    CFakePlatform::InjectFault(delay);
-    form.Pay();
-    EXPECT_FALSE(form.p->m_btnPay.IsWindowEnabled()) << "disabled while the run lasts";
-    form.Pay();
-    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
-    EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 1u) << "one run per press";
-    EXPECT_EQ(Pays().size(), 1u) << "sent once";
-    auto details = RequestsTo("GET", "/insurance/detail");
-    ASSERT_EQ(details.size(), 1u) << "the policy asked before the form is given back";
-    EXPECT_EQ(details[0]["data"]["CommonInt"].asInt(), form.p->m_nSerialNo);
-    ASSERT_FALSE(m_pBoxes->m_shown.empty());
-    EXPECT_EQ(m_pBoxes->m_shown.back().strCaption, L"错误");
-    EXPECT_EQ(m_pBoxes->m_shown.back().strText.rfind(L"操作失败，错误码", 0), 0u);
-    EXPECT_NE(m_pBoxes->m_shown.back().strText.find(L"\r\n经查询，该保单尚未支付。"), std::wstring::npos);
-    EXPECT_FALSE(m_pBoxes->Saw(L"支付成功"));
-    EXPECT_FALSE(form.p->m_bPaid);
-    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
-    EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty());
-
-    SetHttpTimeoutForTest(0);
     Json::Value status = Fault("status", "/insurance/pay");
     status["status"] = 500;
     CFakePlatform::InjectFault(status);
-    m_pBoxes->m_shown.clear();
     form.Pay();
     ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
     EXPECT_TRUE(m_pBoxes->Saw(L"操作失败，错误码500。\r\n经查询，该保单尚未支付。"));
     EXPECT_FALSE(form.p->m_bPaid);
-    EXPECT_EQ(Pays().size(), 2u);
-    EXPECT_EQ(RequestsTo("GET", "/insurance/detail").size(), 2u);
+    EXPECT_EQ(Pays().size(), 1u);
+    EXPECT_EQ(RequestsTo("GET", "/insurance/detail").size(), 1u);
+    const int nFailedSerial = form.p->m_nSerialNo;
+
+    ShortTimeOutOnceConfirmed(*m_pBoxes);
+    Json::Value delay = Fault("delay", "/insurance/pay");
+    delay["ms"] = 6000;
+    CFakePlatform::InjectFault(delay);
+    m_pBoxes->m_shown.clear();
+    form.Pay();
+    EXPECT_FALSE(form.p->m_btnPay.IsWindowEnabled()) << "disabled while the run lasts";
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+    EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 2u) << "one run per press, a new policy after the failure";
+    EXPECT_NE(form.p->m_nSerialNo, nFailedSerial);
+    EXPECT_EQ(Pays().size(), 2u) << "sent once";
+    auto details = RequestsTo("GET", "/insurance/detail");
+    ASSERT_EQ(details.size(), 2u) << "the policy asked before the form is given back";
+    EXPECT_EQ(details[1]["data"]["CommonInt"].asInt(), form.p->m_nSerialNo);
+    ASSERT_FALSE(m_pBoxes->m_shown.empty());
+    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(g_strUnconfirmed));
+    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strCaption.c_str()), U8(L"温馨提示"));
+    for (const ShownBox& b : m_pBoxes->m_shown)
+    {
+        EXPECT_EQ(b.strText.find(L"尚未支付"), std::wstring::npos) << "no proof after a time-out";
+        EXPECT_EQ(b.strText.find(L"错误码"), std::wstring::npos) << "not a plain failure";
+    }
+    EXPECT_FALSE(m_pBoxes->Saw(L"支付成功"));
+    EXPECT_FALSE(form.p->m_bPaid);
     EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
     EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty());
+}
+
+// The service pays more slowly than the client waits and goes on after the
+// client has given up (the late fault, served when the test releases it).
+// The next press settles that same policy before anything else, with the
+// same or with other choices, whether the slow payment went through before
+// it or not: one policy is paid in all, and no second one is created.
+TEST_F(ServicesUi, SlowPaymentIsSettledByTheNextPressAndPaidOnce)
+{
+    struct
+    {
+        const char* pszName;
+        bool bOtherChoices;        // another insurance type before the next press
+        bool bPaidBeforeNextPress; // the slow payment served before the next press
+        const wchar_t* pszNextText; // the first box of the next press
+    } const cases[] = {
+        {"same choices, paid meanwhile", false, true, L"支付结果已确认：该保单已支付成功。"},
+        {"other choices, paid meanwhile", true, true, L"上一份保单已支付成功，本次未另行投保。"},
+        {"same choices, still unpaid", false, false, L"立即用余额支付保费30元，将从您的钱包扣除30元。"},
+        {"other choices, still unpaid", true, false,
+         L"上一份保单的支付结果尚未确定，将先支付该保单。\r\n立即用余额支付保费30元，将从您的钱包扣除30元。"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(CFakePlatform::Reset());
+        Control(L"POST", L"insurance", Balance(1000));
+        m_pBoxes->m_shown.clear();
+        const int nPaidMessages = m_pHost->Count(WM_INSURANCE_PAID);
+        Form form(*m_pHost);
+        form.ReadyToPay();
+        PolicyCloser policy;
+        ASSERT_TRUE(PayWithoutReply(form, *m_pBoxes));
+        const int nSerial = form.p->m_nSerialNo;
+        ASSERT_FALSE(m_pBoxes->m_shown.empty());
+        EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(g_strUnconfirmed));
+        EXPECT_FALSE(m_pBoxes->Saw(L"操作失败，错误码-1。\r\n经查询，该保单尚未支付。"));
+        EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty()) << "not paid yet";
+
+        Json::Value release;
+        release["path"] = "/insurance/pay";
+        if (c.bPaidBeforeNextPress)
+        {
+            EXPECT_EQ(Control(L"POST", L"release", release)["released"].asInt(), 1);
+            EXPECT_EQ(Control(L"GET", L"insurance")["payments"].size(), 1u) << "paid after the client gave up";
+        }
+        if (c.bOtherChoices)
+        {
+            ChooseListEntry(form.Item(IDC_INSSET_TYPE), 1);
+            EXPECT_EQ(U8(form.Text(IDC_INSSET_PREMIUM)), "50");
+        }
+        m_pBoxes->m_shown.clear();
+        form.Pay();
+        ASSERT_TRUE(PumpUntil([&] { return !form.Running() && policy.bShown; }, 20000));
+        ASSERT_FALSE(m_pBoxes->m_shown.empty());
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(c.pszNextText));
+        if (!c.bPaidBeforeNextPress)
+        {
+            EXPECT_TRUE(m_pBoxes->Saw(L"支付成功"));
+            EXPECT_EQ(Control(L"POST", L"release", release)["released"].asInt(), 1) << "the slow payment arrives late";
+        }
+        EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 1u) << "no second policy";
+        const auto pays = Pays();
+        EXPECT_EQ(pays.size(), c.bPaidBeforeNextPress ? 1u : 2u);
+        for (const Json::Value& pay : pays)
+        {
+            EXPECT_EQ(pay["data"]["serial_no"].asInt(), nSerial) << "the same policy";
+            EXPECT_NEAR(pay["data"]["premium"].asDouble(), 30.0, 1e-9) << "at the premium it was created with";
+        }
+        for (const Json::Value& detail : RequestsTo("GET", "/insurance/detail"))
+            EXPECT_EQ(detail["data"]["CommonInt"].asInt(), nSerial);
+        const Json::Value state = Control(L"GET", L"insurance");
+        EXPECT_EQ(state["payments"].size(), 1u) << "one payment in all";
+        EXPECT_EQ(state["balance"].asDouble(), 970.0);
+        EXPECT_TRUE(form.p->m_bPaid);
+        EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), nPaidMessages + 1);
+    }
+}
+
+// A policy left open by a payment of unknown outcome that the service has
+// cancelled since is never paid: the next press creates a new policy and
+// pays that one.
+TEST_F(ServicesUi, OpenPolicyFoundCancelledGivesWayToANewOne)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.ReadyToPay();
+    PolicyCloser policy;
+    ASSERT_TRUE(PayWithoutReply(form, *m_pBoxes));
+    const int nFirst = form.p->m_nSerialNo;
+    Json::Value cancelled = Fault("malformed", "/insurance/detail");
+    cancelled["body"] = "{\"serial_no\":" + std::to_string(nFirst) + ",\"status\":4,\"poliy_no\":\"\"}";
+    CFakePlatform::InjectFault(cancelled);
+    m_pBoxes->m_shown.clear();
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running() && policy.bShown; }, 20000));
+    EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 2u) << "a new policy";
+    const auto pays = Pays();
+    ASSERT_EQ(pays.size(), 2u);
+    EXPECT_NE(form.p->m_nSerialNo, nFirst);
+    EXPECT_EQ(pays[1]["data"]["serial_no"].asInt(), form.p->m_nSerialNo) << "the new one is paid";
+    EXPECT_TRUE(m_pBoxes->Saw(L"立即用余额支付保费30元，将从您的钱包扣除30元。"));
+    EXPECT_TRUE(m_pBoxes->Saw(L"支付成功"));
+    Json::Value release;
+    release["path"] = "/insurance/pay";
+    Control(L"POST", L"release", release); // nothing left held for later tests
+}
+
+// The service creates the policy and the reply is lost: one creation for one
+// press, and the user is sent to the policy list instead of being told of a
+// failure that invites another press.
+TEST_F(ServicesUi, PolicyCreationWhoseReplyIsLostIsNotAFailure)
+{
+    Control(L"POST", L"insurance", Balance(1000));
+    Form form(*m_pHost);
+    form.ReadyToPay();
+    PolicyCloser policy; // (a policy created twice and paid would show it)
+    CFakePlatform::InjectFault(Fault("drop", "/insurance/"));
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+    const auto made = RequestsTo("POST", "/insurance/");
+    ASSERT_EQ(made.size(), 1u) << "one press, one creation";
+    EXPECT_EQ(made[0]["fault"].asString(), "drop");
+    ASSERT_EQ(m_pBoxes->m_shown.size(), 1u);
+    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()),
+              U8(L"未能确认保单是否已创建，请先在“投保记录”中查看，再决定是否重新投保。"));
+    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strCaption.c_str()), U8(L"温馨提示"));
+    EXPECT_TRUE(Pays().empty());
+    EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
 }
 
 // The service takes the money and the reply is lost on the way (the
@@ -306,14 +486,7 @@ TEST_F(ServicesUi, PaymentWhoseReplyIsLostIsFoundPaid)
     Control(L"POST", L"insurance", Balance(1000));
     Form form(*m_pHost);
     form.ReadyToPay();
-    bool bPolicyShown = false;
-    CWhileModal closer([&] {
-        if (HWND hDetail = FindShownWindow(L"保单详情"))
-        {
-            bPolicyShown = true;
-            ::PostMessageW(hDetail, WM_CLOSE, 0, 0);
-        }
-    });
+    PolicyCloser policy;
     CFakePlatform::InjectFault(Fault("drop", "/insurance/pay"));
     form.Pay();
     // (the run's end is handled, the policy's dialog included, before this
@@ -321,7 +494,7 @@ TEST_F(ServicesUi, PaymentWhoseReplyIsLostIsFoundPaid)
     ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
     auto pays = Pays();
     ASSERT_EQ(pays.size(), 1u) << "one press, one pay request";
-    EXPECT_TRUE(bPolicyShown) << "the paid policy is shown";
+    EXPECT_TRUE(policy.bShown) << "the paid policy is shown";
     EXPECT_EQ(pays[0]["fault"].asString(), "drop");
     const Json::Value state = Control(L"GET", L"insurance");
     ASSERT_EQ(state["payments"].size(), 1u) << "one payment in all";
@@ -355,12 +528,23 @@ TEST_F(ServicesUi, PaymentOfUnknownOutcomeSendsTheUserToThePolicyList)
     EXPECT_EQ(Pays().size(), 1u);
     EXPECT_EQ(RequestsTo("GET", "/insurance/detail").size(), 1u);
     ASSERT_FALSE(m_pBoxes->m_shown.empty());
-    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()),
-              U8(L"未能确认本次支付的结果，请先在“投保记录”中查看该保单是否已支付，再决定是否重新支付。"));
+    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(g_strUnconfirmed));
     EXPECT_EQ(U8(m_pBoxes->m_shown.back().strCaption.c_str()), U8(L"温馨提示"));
     EXPECT_FALSE(m_pBoxes->Saw(L"操作失败，错误码503。")) << "the detail's failure is not the payment's";
     EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 0);
     EXPECT_FALSE(form.p->m_bPaid);
+
+    // The next press asks about that policy before anything else: it was paid.
+    PolicyCloser policy;
+    m_pBoxes->m_shown.clear();
+    form.Pay();
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running() && policy.bShown; }, 20000));
+    EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 1u) << "no second policy";
+    EXPECT_EQ(Pays().size(), 1u) << "nothing paid again";
+    EXPECT_TRUE(m_pBoxes->Saw(L"支付结果已确认：该保单已支付成功。"));
+    EXPECT_EQ(Control(L"GET", L"insurance")["payments"].size(), 1u);
+    EXPECT_TRUE(form.p->m_bPaid);
+    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 1);
 }
 
 // Results a purchase worker posted but the form never read (it went first)

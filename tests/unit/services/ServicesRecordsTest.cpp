@@ -87,3 +87,25 @@ TEST(ServicesRecords, InsuranceFailureTexts)
     EXPECT_EQ(U8(InsuranceFailureText(400, L"服务器忙")), U8(L"服务器忙"));
     EXPECT_EQ(U8(InsuranceFailureText(-1, L"")), U8(L"操作失败，错误码-1。"));
 }
+
+// Paid: a claim state (1 to 3), or a policy number on a policy that is not
+// cancelled. Waiting (0) without a number and cancelled (4) are not paid.
+TEST(ServicesRecords, PolicyIsPaidByStatusAndNumber)
+{
+    struct
+    {
+        int nStatus;
+        const wchar_t* pszNumber;
+        bool bPaid;
+    } const cases[] = {
+        {0, L"", false},     {0, L"PHC1", true}, {1, L"", true},     {2, L"", true},    {3, L"", true},
+        {3, L"PHC1", true},  {4, L"", false},    {4, L"PHC1", false}, {5, L"", false},  {5, L"PHC1", true}, {-1, L"", false},
+    };
+    for (const auto& c : cases)
+    {
+        InsurancePolicyInfo p;
+        p.status = c.nStatus;
+        p.poliy_no = c.pszNumber;
+        EXPECT_EQ(p.IsPaid(), c.bPaid) << "status " << c.nStatus << " number " << U8(c.pszNumber);
+    }
+}

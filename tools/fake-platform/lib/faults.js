@@ -2,7 +2,7 @@
 // Faults injected by tests: each applies to the next `count` matching requests, then expires.
 
 const KINDS = new Set(['status', 'delay', 'malformed', 'truncate', 'chunked', 'reset', 'drop', 'wrongtype',
-    'wrongbytes', 'null', 'encoding', 'trickle']);
+    'wrongbytes', 'null', 'encoding', 'trickle', 'late']);
 // Content codings the `encoding` fault can apply; any other name labels the body unchanged.
 const CODINGS = new Set(['gzip', 'deflate', 'deflate-raw', 'br']);
 
@@ -40,7 +40,7 @@ class Faults {
         if (def.kind === 'null' && def.status !== undefined && def.status !== 200 && def.status !== 400) {
             return 'null takes "status" 200 or 400';
         }
-        if ((def.kind === 'delay' || def.kind === 'trickle') && def.ms !== undefined &&
+        if ((def.kind === 'delay' || def.kind === 'trickle' || def.kind === 'late') && def.ms !== undefined &&
             !(Number.isFinite(def.ms) && def.ms >= 0)) {
             return 'ms must be a number';
         }
@@ -51,7 +51,7 @@ class Faults {
             return 'bytes must be a positive integer';
         }
         const fault = { ...def, id: this.nextId++, count, path: def.path || '' };
-        if (fault.kind === 'delay' && fault.ms === undefined) {
+        if ((fault.kind === 'delay' || fault.kind === 'late') && fault.ms === undefined) {
             fault.ms = DEFAULT_DELAY_MS;
         }
         if (fault.kind === 'trickle') {

@@ -9,6 +9,7 @@ const { loadAreas } = require('./areas');
 const { OrderFeed } = require('./feed');
 const { Accounts } = require('./accounts');
 const { Faults, MALFORMED_BODY, wrongShape, wrongBytes, encodeBody } = require('./faults');
+const { holdLate, holdDelay } = require('./held');
 const { Recorder } = require('./recorder');
 const { WebHost } = require('./webhost');
 const { ROUTES } = require('./routes');
@@ -87,7 +88,7 @@ function createPlatform(options) {
         },
     });
     const timers = new Set();
-    // The replies a delay fault holds, each a function that answers it now.
+    // The replies a delay or late fault holds, each a function that answers it now.
     const held = new Set();
     const platform = { key, feed, accounts, faults, recorder, state, web, areas, areasSource: source };
     // Answers at once every held reply whose path starts with prefix; their number.
@@ -303,31 +304,13 @@ function createPlatform(options) {
                 if (fault.hang) {
                     return;
                 }
-                // Answered when the time is up, or earlier by the control call "release".
-                let done = false;
-                const finish = () => {
-                    if (done) {
-                        return;
-                    }
-                    done = true;
-                    clearTimeout(t);
-                    timers.delete(t);
-                    held.delete(finish);
-                    if (!res.destroyed && !res.writableEnded) {
-                        answer('normal');
-                    }
-                };
-                finish.path = url.pathname;
-                const t = later(fault.ms, finish);
-                held.add(finish);
-                res.on('close', () => {
-                    done = true;
-                    clearTimeout(t);
-                    timers.delete(t);
-                    held.delete(finish);
-                });
+                holdDelay(fault, url.pathname, res, { later, timers, held }, () => answer('normal'));
                 return;
             }
+            case 'late':
+                holdLate(fault, url.pathname, res, { later, timers, held }, () => answer('normal'),
+                    () => dispatch(req, url, ctx));
+                return;
             case 'truncate':
             case 'chunked':
             case 'trickle':

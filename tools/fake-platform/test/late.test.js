@@ -1,0 +1,96 @@
+'use strict';
+// The `late` fault: a held request is served when its time is up (or on release), also after
+// the client has left; the reply reaches a client that is still there.
+
+const { test, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert/strict');
+const http = require('http');
+const zlib = require('zlib');
+const h = require('./helpers');
+
+let srv;
+let port;
+let headers;
+
+before(async () => {
+    srv = await h.startServer();
+    port = srv.port;
+    ({ headers } = await h.login(port));
+});
+after(() => srv.stop());
+beforeEach(async () => {
+    await h.control(port, 'POST', 'reset');
+    await h.control(port, 'POST', 'insurance', { balance: 1000, policies: 0 });
+});
+
+async function createPolicy() {
+    const r = await h.request(port, 'POST', '/insurance/', {
+        headers,
+        data: h.body({ task_id: 0, insurance_cargo_type: 1, insurance_type: 1, from_no: 120000, to_no: 370000,
+            amount: 100000, premium: 30, car_no: '京A1', cargo_amount: '2箱', invoice_no: 'YD1' }),
+    });
+    assert.equal(r.status, 200);
+    return Number(h.json(r).serial_no);
+}
+
+// A pay request sent on a connection of its own, answered or not.
+function sendPay(serial) {
+    const req = http.request({ host: '127.0.0.1', port, method: 'POST', path: '/insurance/pay', headers, agent: false });
+    const reply = new Promise((resolve) => {
+        req.on('response', (res) => {
+            const parts = [];
+            res.on('data', (d) => parts.push(d));
+            res.on('end', () => {
+                const raw = Buffer.concat(parts);
+                const bytes = res.headers['content-encoding'] === 'gzip' ? zlib.gunzipSync(raw) : raw;
+                resolve({ status: res.statusCode, body: bytes.toString('utf8') });
+            });
+        });
+        req.on('error', () => resolve(null));
+    });
+    req.end(h.body({ serial_no: serial, premium: 30 }));
+    return { req, reply };
+}
+
+// Waits until the service has received a request held by a late fault.
+async function heldPays() {
+    for (let i = 0; i < 200; i++) {
+        const recs = (await h.control(port, 'GET', 'requests?path=/insurance/pay')).filter((r) => r.fault === 'late');
+        if (recs.length > 0) {
+            return recs;
+        }
+        await new Promise((r) => setTimeout(r, 5));
+    }
+    return [];
+}
+
+const payments = async () => (await h.control(port, 'GET', 'insurance')).payments;
+
+test('late: served after the client has left, and nothing is answered', async () => {
+    const serial = await createPolicy();
+    await h.control(port, 'POST', 'fault', { kind: 'late', ms: 60000, path: '/insurance/pay' });
+    const pay = sendPay(serial);
+    assert.equal((await heldPays()).length, 1, 'the held request was received');
+    pay.req.destroy();
+    assert.equal(await pay.reply, null, 'the client gave up');
+    assert.deepEqual(await payments(), [], 'not served yet');
+    assert.deepEqual(await h.control(port, 'POST', 'release', { path: '/insurance/pay' }), { released: 1 });
+    assert.deepEqual(await payments(), [{ serial_no: serial, premium: 30 }], 'served after the client left');
+    const rec = (await h.control(port, 'GET', 'requests?path=/insurance/pay'))[0];
+    assert.equal(rec.status, null, 'no reply was sent');
+});
+
+test('late: a client that waits gets the reply when the time is up', async () => {
+    const serial = await createPolicy();
+    await h.control(port, 'POST', 'fault', { kind: 'late', ms: 30, path: '/insurance/pay' });
+    const r = await sendPay(serial).reply;
+    assert.equal(r.status, 200);
+    assert.deepEqual(JSON.parse(r.body), { IsSuccess: true, Message: '支付成功' });
+    assert.equal((await payments()).length, 1);
+});
+
+test('late: the default hold and a bad time', async () => {
+    assert.equal((await h.control(port, 'POST', 'fault', { kind: 'late' })).ms, 40000);
+    const bad = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify({ kind: 'late', ms: 'x' }) });
+    assert.equal(bad.status, 400);
+});
