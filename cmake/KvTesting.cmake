@@ -16,10 +16,17 @@ function(kv_add_test name target)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
     if(T_X11)
-        # One display for the run: window tests take turns, so that no other
-        # program's window takes the activation (pickers close on losing it).
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kv_display)
+        kv_display_test(${name})
     endif()
+endfunction()
+
+# kv_display_test(NAME...): the tests open windows. Each runs alone on a
+# display, so that no other program's window takes the activation (pickers
+# close on losing it): in a lane of its own (a display, a Wine prefix and its
+# server; scripts/test makes them, CTest's resource allocation hands them
+# out), beside the tests of the other lanes.
+function(kv_display_test)
+    set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS lane:1)
 endfunction()
 
 # kv_gtest(target sources... [LIBS ...] [FAKE] [X11])

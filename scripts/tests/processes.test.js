@@ -4,10 +4,12 @@
 // when an INT or TERM stops them. Each run here carries a mark of its own in
 // its environment, which every process it starts inherits, also the Windows
 // programs that Wine starts detached: once the script has ended, no process
-// may carry it. The runs use the build's Wine prefix one after the other.
+// may carry it. The runs use the build's Wine prefix one after the other (or
+// the copy that KV_WINEPREFIX names: scripts/test runs them beside CTest).
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
 
@@ -85,21 +87,18 @@ async function run(t, script, args, { until, signal, env = {} } = {}) {
     return { ...result, out };
 }
 
-// The screenshots a run made (the scripts' own output folder) go with the test.
-function keepShots(t) {
-    const dir = path.join(BUILD, 'screenshots');
-    const before = new Set(fs.existsSync(dir) ? fs.readdirSync(dir) : []);
-    t.after(() => {
-        for (const f of fs.existsSync(dir) ? fs.readdirSync(dir) : [])
-            if (!before.has(f))
-                fs.rmSync(path.join(dir, f), { force: true });
-    });
+// The runs' screenshots go to a folder of the test's own, removed after it:
+// the build's folder is the tests' beside it, which read theirs back.
+function ownShots(t) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kv-shots-'));
+    t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+    return { E2E_SHOTS: dir };
 }
 
 const LEFT_NOTE = /processes of the run were still running/;
 
 test('runs to their end leave nothing running, and needed no help at the end', { skip }, async (t) => {
-    keepShots(t);
+    const shots = ownShots(t);
     const cases = [
         // A mode's own trap once replaced the script's: the Wine server stayed.
         { script: 'screenshot', args: ['hall', 'feed'], expect: /hall-feed\.png/ },
@@ -107,7 +106,7 @@ test('runs to their end leave nothing running, and needed no help at the end', {
         { script: 'bench', args: ['memory'], env: { KV_BENCH_POLLS: '2' }, expect: /client-memory-growth-\d+-polls:/ },
     ];
     for (const c of cases) {
-        const r = await run(t, c.script, c.args, { env: c.env });
+        const r = await run(t, c.script, c.args, { env: { ...c.env, ...shots } });
         assert.equal(r.code, 0, `${c.script} ${c.args.join(' ')}\n${r.out}`);
         assert.match(r.out, c.expect);
         assert.doesNotMatch(r.out, LEFT_NOTE, 'the script ended what it started itself');
@@ -115,14 +114,14 @@ test('runs to their end leave nothing running, and needed no help at the end', {
 });
 
 test('an interrupted run ends everything it started', { skip }, async (t) => {
-    keepShots(t);
+    const shots = ownShots(t);
     const cases = [
         { script: 'screenshot', args: ['kit'], until: /kitdemo\.exe/, signal: 'SIGTERM' },
         { script: 'run', args: [], until: /Kestavon\.exe/, signal: 'SIGINT' },
         { script: 'bench', args: ['memory'], until: /Kestavon\.exe/, signal: 'SIGTERM' },
     ];
     for (const c of cases) {
-        const r = await run(t, c.script, c.args, c);
+        const r = await run(t, c.script, c.args, { ...c, env: shots });
         assert.notEqual(r.code, 0, `${c.script} ${c.args.join(' ')} reports the interruption\n${r.out}`);
         assert.match(r.out, /interrupted; ending the processes of this run/);
     }

@@ -34,9 +34,12 @@ function server(prefix, args, seconds = 5) {
 // True while a server of the prefix runs.
 const running = (prefix) => server(prefix, ['-w'], 1).status === 124;
 
+// (Not the prefix or the lane of a run that this test runs in.)
+const { KV_WINEPREFIX, CTEST_RESOURCE_GROUP_0_LANE, ...ENV } = process.env;
+
 function script(dir, body) {
     return spawnSync('bash', ['-c', `. "${WINE_ENV}"\n${body}`], {
-        env: { ...process.env, KV_BUILD_DIR: dir, KV_WINESERVER_WAIT: '1' },
+        env: { ...ENV, KV_BUILD_DIR: dir, KV_WINESERVER_WAIT: '1' },
         encoding: 'utf8',
         timeout: 60000,
     });
