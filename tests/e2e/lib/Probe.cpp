@@ -18,6 +18,8 @@
 // Commands:
 //   wait MS MATCH...         first matching window (polls until MS ran out)
 //   count MATCH...           how many match now
+//   windows MATCH...|-       one line per match (- for every visible window): handle pid class rect text, and
+//                            the folder of its program (what a failed check shows)
 //   within MS HWND MATCH...  first window inside HWND (a child at any depth) matching
 //                            (the dir= and pid= filters do not apply)
 //   gone MS HWND             waits until the window no longer exists
@@ -133,6 +135,8 @@ bool ParseFilters(int argc, wchar_t** argv, int nFirst, CFilter& f)
     for (int i = nFirst; i < argc; ++i)
     {
         std::wstring s = argv[i];
+        if (s == L"-")
+            continue; // no filter
         size_t eq = s.find(L'=');
         if (eq == std::wstring::npos)
             return false;
@@ -317,21 +321,42 @@ BOOL CALLBACK FindDescendant(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+// A window's text on one line of a tab-separated answer.
+std::wstring OneLineTextOf(HWND hWnd)
+{
+    std::wstring strText = TextOf(hWnd);
+    for (wchar_t& c : strText)
+        if (c == L'\r' || c == L'\n' || c == L'\t')
+            c = L' ';
+    return strText;
+}
+
+std::wstring WindowRectText(HWND hWnd)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    return RectText(rc);
+}
+
 BOOL CALLBACK ListChild(HWND hWnd, LPARAM lParam)
 {
     HWND hParent = (HWND)lParam;
     if (::GetParent(hWnd) != hParent)
         return TRUE; // direct children only
-    RECT rc = {};
-    ::GetWindowRect(hWnd, &rc);
-    std::wstring strText = TextOf(hWnd);
-    for (wchar_t& c : strText)
-        if (c == L'\r' || c == L'\n' || c == L'\t')
-            c = L' ';
     Print(std::to_wstring(::GetDlgCtrlID(hWnd)) + L"\t" + ClassOf(hWnd) + L"\t" +
           std::to_wstring(::IsWindowVisible(hWnd) ? 1 : 0) + L"\t" + std::to_wstring(::IsWindowEnabled(hWnd) ? 1 : 0) +
-          L"\t" + RectText(rc) + L"\t" + strText);
+          L"\t" + WindowRectText(hWnd) + L"\t" + OneLineTextOf(hWnd));
     return TRUE;
+}
+
+// A top-level window as a failed check lists it.
+void PrintWindowLine(HWND hWnd)
+{
+    DWORD dwPid = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwPid);
+    Print(HandleText(hWnd) + L"\t" + std::to_wstring(dwPid) + L"\t" + ClassOf(hWnd) + L"\t" +
+          std::to_wstring(::IsWindowVisible(hWnd) ? 1 : 0) + L"\t" + WindowRectText(hWnd) + L"\t" +
+          OneLineTextOf(hWnd) + L"\t" + FolderOf(ProcessImage(dwPid)));
 }
 
 // The command line of another process, read from its parameter block.
@@ -392,7 +417,7 @@ int wmain(int argc, wchar_t** argv)
     if (argc < 3)
         return Usage();
     const std::wstring strCmd = argv[1];
-    if (strCmd == L"wait" || strCmd == L"count" || (strCmd == L"within" && argc >= 4))
+    if (strCmd == L"wait" || strCmd == L"count" || strCmd == L"windows" || (strCmd == L"within" && argc >= 4))
     {
         const bool bWithin = strCmd == L"within";
         const int nFirst = strCmd == L"wait" ? 3 : bWithin ? 4 : 2;
@@ -403,6 +428,12 @@ int wmain(int argc, wchar_t** argv)
         if (strCmd == L"count")
         {
             Print(std::to_wstring(Find(filter).size()));
+            return 0;
+        }
+        if (strCmd == L"windows")
+        {
+            for (HWND hFound : Find(filter))
+                PrintWindowLine(hFound);
             return 0;
         }
         const DWORD dwEnd = ::GetTickCount() + (DWORD)_wtoi(argv[2]);

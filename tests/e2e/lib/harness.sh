@@ -24,6 +24,8 @@
 #   e2e_wait_gone PID [SECONDS]    waits until a background process ended
 #   e2e_procs                      "pid<TAB>command line" of $prog's running processes
 #   check NAME EXPECTED ACTUAL, check_match NAME REGEX ACTUAL, check_rc NAME RC
+#                                  (a failed one also shows what the program was doing:
+#                                  e2e_explain)
 #   e2e_end                        prints "N passed, N failed" and exits with the result
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
@@ -69,11 +71,36 @@ probe() {
 
 check() {   # name expected actual
     if [ "$2" == "$3" ]; then e2e_passes=$((e2e_passes + 1)); else
-        e2e_fails=$((e2e_fails + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
+        e2e_fails=$((e2e_fails + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+        e2e_explain; fi
 }
 check_match() {   # name regex actual
     if [[ "$3" =~ $2 ]]; then e2e_passes=$((e2e_passes + 1)); else
-        e2e_fails=$((e2e_fails + 1)); printf 'FAIL %s\n  pattern: %s\n  actual:  %q\n' "$1" "$2" "$3"; fi
+        e2e_fails=$((e2e_fails + 1)); printf 'FAIL %s\n  pattern: %s\n  actual:  %q\n' "$1" "$2" "$3"
+        e2e_explain; fi
+}
+
+# What the program was doing when a check failed: the tail of the client's
+# log, the windows on screen, the processes of the program folder, and a
+# screenshot of the whole screen kept under the build folder.
+e2e_explain() {
+    local - shot
+    set +e
+    shot="$E2E_SHOTS/failed-$(basename "$(dirname "$0")")-$(basename "$0" .sh)-$e2e_fails.png"
+    if [ -n "${prog:-}" ]; then
+        echo "  the client's log ($prog), last lines:"
+        e2e_log | tail -n 12 | sed 's/^/    /'
+        echo "  processes of the program folder:"
+        e2e_procs | sed 's/^/    /'
+    fi
+    echo "  windows on screen (handle, pid, class, visible, x y w h, text, program folder):"
+    probe windows - | sed 's/^/    /'
+    mkdir -p "$E2E_SHOTS"
+    if import -display "$DISPLAY" -window root "$shot" 2>/dev/null; then
+        echo "  screenshot: $shot"
+    else
+        echo "  screenshot: none (the display did not answer)"
+    fi
 }
 check_rc() { check "$1" 0 "$2"; }
 

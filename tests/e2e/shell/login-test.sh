@@ -67,7 +67,7 @@ probe kill "$progwin"
 # ---- password: wrong one, right one remembered (protected), automatic login --
 e2e_control reset
 e2e_start
-login=$(login_window)
+login=$(login_window); check_rc "password: the next start shows the login dialog" $?
 check "password: the next start opens in the password mode" "1" "$(probe visible "$login" 1013)"
 check "password: phone filled in" "13800138000" "$(probe text "$login" 1010)"
 check "password: no password remembered" "" "$(probe text "$login" 1013)"

@@ -596,6 +596,7 @@ TEST_F(FeedGridTest, AStatePollReplyWithOneUnreadableValueChangesNoState)
 TEST_F(FeedGridTest, AWorkerThatOutwaitsTheEndReadsNoFreedCommonData)
 {
     CFreedCommonData data;
+    ASSERT_TRUE(data.Made()) << "no pages for the copy of the common data";
     FirstLoad();
     int nSeq = LastRequestSeq();
     ASSERT_TRUE(InjectHallFault("delay", "/order/search", "ms", 10000));

@@ -81,6 +81,8 @@ public:
     ~CFreedCommonData();
     CFreedCommonData(const CFreedCommonData&) = delete;
     CFreedCommonData& operator=(const CFreedCommonData&) = delete;
+    // The copy was made (its pages could be had).
+    bool Made() const { return m_pCopy != nullptr; }
     void Free();
     int Touches() const;
 

@@ -3,6 +3,7 @@
 
 #include "client/publish/PublishText.h"
 #include "common/CommonData.h"
+#include "common/HttpRequest.h"
 #include "common/TextConvert.h"
 #include "resources/OrdersRes.h"
 
@@ -108,11 +109,16 @@ TEST_F(PublishTips, ASlowOrFailingMapServiceLeavesTheFormUsable)
     EXPECT_EQ((int)::SendMessageW(hFrom, CB_GETCOUNT, 0, 0), nEntries) << "a failed request keeps the entries";
     EXPECT_TRUE(s_boxes.empty()) << "nothing is shown";
 
-    Fault("delay", "/v3/assistant/inputtips", 30000);
-    ULONGLONG t0 = ::GetTickCount64();
+    // A reply that comes after the tips time-out, well before the time-out of
+    // the other requests: the keystroke has given the request up by then, so
+    // the service never gets to answer it.
+    Fault("delay", "/v3/assistant/inputtips", (INPUT_TIPS_TIMEOUT_MS + HTTP_DEFAULT_TIMEOUT_MS) / 2);
+    const size_t nAsked = TipRequests().size();
     Type(hFrom, L"区");
-    ULONGLONG nWaited = ::GetTickCount64() - t0;
-    EXPECT_LT(nWaited, (ULONGLONG)(INPUT_TIPS_TIMEOUT_MS + 3000)) << "a keystroke waits only the tips time-out";
+    std::vector<Json::Value> sent = TipRequests();
+    ASSERT_EQ(sent.size(), nAsked + 1);
+    EXPECT_EQ(sent.back()["fault"].asString(), "delay");
+    EXPECT_TRUE(sent.back()["status"].isNull()) << "a keystroke waits only the tips time-out, not for the reply";
     EXPECT_EQ(Text(f, IDC_ROS_FROM_PLACE), CString(L"物流园区"));
     EXPECT_EQ((int)::SendMessageW(hFrom, CB_GETCOUNT, 0, 0), nEntries);
     // the form goes on as before

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class CPublishServiceTest : public testing::Test
@@ -90,16 +92,22 @@ TEST_F(CPublishServiceTest, TheSettingsFileCannotSendTheMapKeyElsewhere)
 
 TEST_F(CPublishServiceTest, ASlowMapServiceIsGivenUpSoon)
 {
+    // The reply comes after the tips time-out, well before that of the REST
+    // calls: the query has given it up by then.
     Json::Value fault;
     fault["kind"] = "delay";
-    fault["ms"] = 20000;
+    fault["ms"] = (INPUT_TIPS_TIMEOUT_MS + HTTP_DEFAULT_TIMEOUT_MS) / 2;
     fault["path"] = "/v3/assistant/inputtips";
     ASSERT_TRUE(CFakePlatform::InjectFault(fault));
     CString strReply;
-    ULONGLONG t0 = ::GetTickCount64();
     EXPECT_NE(QueryInputTips(L"杭州", L"物流", strReply), 0);
-    ULONGLONG elapsed = ::GetTickCount64() - t0;
-    EXPECT_LT(elapsed, (ULONGLONG)(INPUT_TIPS_TIMEOUT_MS * 3)) << "the tips time-out, not the 15 s of the REST calls";
+    std::vector<Json::Value> asked;
+    for (const Json::Value& r : CFakePlatform::Requests())
+        if (r["path"].asString() == "/v3/assistant/inputtips")
+            asked.push_back(r);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["fault"].asString(), "delay");
+    EXPECT_TRUE(asked[0]["status"].isNull()) << "the tips time-out, not the 15 s of the REST calls";
     // the log names the address without its query, so without the key
     std::string log = ReadFileBytes(GetCommonData()->GetLogFileName());
     EXPECT_EQ(log.find(ToAnsiString(g_strMapServiceKey)), std::string::npos);
