@@ -11,6 +11,7 @@
 #include "common/HardwareInfo.h"
 
 #include <atomic>
+#include <memory>
 
 class CCommonData
 {
@@ -86,6 +87,8 @@ public:
 
     // ---- file digest (under m_csFile) ---------------------------------------
     bool GetFileMd5(const CString& strPath, CString& strDigest);
+    // The digests read through one buffer of this size, made on the first.
+    enum { MD5_BUFFER_SIZE = 256 * 1024 + 64 };
 
 public:
     CCriticalSection m_csLog;
@@ -117,6 +120,9 @@ public:
     int m_bYaHeiFont = 0;
 
     mutable CCriticalSection m_csShared;
+
+private:
+    std::unique_ptr<unsigned char[]> m_pMd5Buffer; // under m_csFile
 };
 
 // Creates the object on first use. After DeleteCommonData(true) it returns

@@ -35,10 +35,21 @@ inline void StepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, i
 }
 } // namespace
 
-CFileMd5::CFileMd5()
-    : m_hFile(INVALID_HANDLE_VALUE), m_bOk(false), m_bEof(false), m_bQuitSeen(false), m_nNextPump(0),
-      m_nByteCount(0), m_szError{}, m_szDigest{}, m_nState{}, m_nBufferUsed(0)
+CFileMd5::CFileMd5() : CFileMd5(nullptr, 0)
 {
+}
+
+CFileMd5::CFileMd5(unsigned char* pBuffer, size_t nSize)
+    : m_hFile(INVALID_HANDLE_VALUE), m_bOk(false), m_bEof(false), m_bQuitSeen(false), m_nNextPump(0),
+      m_nByteCount(0), m_szError{}, m_szDigest{}, m_nState{}, m_pBuffer(m_byBuffer), m_nChunkSize(CHUNK_SIZE),
+      m_nBufferUsed(0)
+{
+    nSize -= nSize % BLOCK_SIZE;
+    if (pBuffer && nSize >= 2 * BLOCK_SIZE)
+    {
+        m_pBuffer = pBuffer;
+        m_nChunkSize = nSize - BLOCK_SIZE;
+    }
 }
 
 CFileMd5::~CFileMd5()
@@ -124,9 +135,11 @@ void CFileMd5::Run()
     do
     {
         bMore = ReadBlock();
-        PumpMessages();
         for (size_t i = 0; i < m_nBufferUsed; i += BLOCK_SIZE)
-            Transform(m_byBuffer + i);
+            Transform(m_pBuffer + i);
+        // After the chunk is digested: a digest that a handler starts here
+        // may read through the same buffer.
+        PumpMessages();
     } while (bMore);
     CloseFile();
     FormatDigest();
@@ -135,10 +148,10 @@ void CFileMd5::Run()
 bool CFileMd5::ReadBlock()
 {
     size_t n = 0;
-    while (!m_bEof && n < CHUNK_SIZE)
+    while (!m_bEof && n < m_nChunkSize)
     {
         DWORD nRead = 0;
-        if (!::ReadFile(m_hFile, m_byBuffer + n, (DWORD)(CHUNK_SIZE - n), &nRead, nullptr))
+        if (!::ReadFile(m_hFile, m_pBuffer + n, (DWORD)(m_nChunkSize - n), &nRead, nullptr))
         {
             // A read that fails part-way gives no digest rather than a wrong one.
             m_bOk = false;
@@ -150,7 +163,7 @@ bool CFileMd5::ReadBlock()
         n += nRead;
     }
     m_nByteCount += n;
-    if (n == CHUNK_SIZE)
+    if (n == m_nChunkSize)
     {
         m_nBufferUsed = n;
         return true;
@@ -158,12 +171,12 @@ bool CFileMd5::ReadBlock()
 
     // The end: 0x80, zeros up to 8 bytes before a block boundary, then the
     // length in bits, little-endian (one extra block when it does not fit).
-    m_byBuffer[n] = 0x80;
+    m_pBuffer[n] = 0x80;
     size_t nUsed = (n + 1 + 8 + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
-    memset(m_byBuffer + n + 1, 0, nUsed - n - 1);
+    memset(m_pBuffer + n + 1, 0, nUsed - n - 1);
     uint64_t nBits = m_nByteCount * 8;
     for (int i = 0; i < 8; ++i)
-        m_byBuffer[nUsed - 8 + i] = (unsigned char)(nBits >> (8 * i));
+        m_pBuffer[nUsed - 8 + i] = (unsigned char)(nBits >> (8 * i));
     m_nBufferUsed = nUsed;
     return false;
 }

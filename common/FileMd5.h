@@ -21,6 +21,11 @@ public:
     };
 
     CFileMd5();
+    // Reads through the caller's buffer instead of its own: nSize bytes, a
+    // multiple of BLOCK_SIZE and at least two blocks (the last one holds the
+    // padding). The buffer holds nothing between two chunks while messages
+    // are dispatched, so a nested digest may read through the same buffer.
+    CFileMd5(unsigned char* pBuffer, size_t nSize);
     ~CFileMd5();
     CFileMd5(const CFileMd5&) = delete;
     CFileMd5& operator=(const CFileMd5&) = delete;
@@ -34,7 +39,7 @@ public:
 private:
     void Reset();
     bool OpenFile();
-    // Fills m_byBuffer with whole blocks (m_nBufferUsed bytes), the padding
+    // Fills m_pBuffer with whole blocks (m_nBufferUsed bytes), the padding
     // included at the end of the file; false once that last part is in.
     bool ReadBlock();
     void Transform(const unsigned char* pBlock);
@@ -58,5 +63,7 @@ private:
     // already there for the next file, where a new heap block of this size
     // would be mapped and faulted in again for every file.
     unsigned char m_byBuffer[CHUNK_SIZE + BLOCK_SIZE];
+    unsigned char* m_pBuffer; // m_byBuffer or the caller's
+    size_t m_nChunkSize;      // bytes read at a time: the buffer but one block
     size_t m_nBufferUsed;
 };

@@ -101,6 +101,14 @@ TEST_F(FileMd5Test, DigestsAtBlockAndChunkBoundaries)
         {262200, L"d2ed355ba7d5ac41fe89ac460ee3f587"}, {g_nBigSize, g_szBigDigest},
     };
     std::string all = PatternBytes(g_nBigSize);
+    // Chunks of the shared buffer (through GetFileMd5), of the object's own
+    // and of a caller's buffer of three blocks.
+    std::vector<unsigned char> small(3 * CFileMd5::BLOCK_SIZE);
+    auto digestOf = [](CFileMd5& md5, const CString& strPath) {
+        md5.HashFile(strPath);
+        const char* psz = md5.GetHexDigest();
+        return CString(psz ? psz : "failed");
+    };
     for (const auto& c : cases)
     {
         CString strName;
@@ -109,6 +117,10 @@ TEST_F(FileMd5Test, DigestsAtBlockAndChunkBoundaries)
         CString strDigest;
         ASSERT_TRUE(m_data.GetFileMd5(strPath, strDigest)) << c.nSize;
         EXPECT_EQ(CString(c.pszDigest), strDigest) << c.nSize;
+        CFileMd5 own;
+        EXPECT_EQ(CString(c.pszDigest), digestOf(own, strPath)) << c.nSize << " own buffer";
+        CFileMd5 given(small.data(), small.size());
+        EXPECT_EQ(CString(c.pszDigest), digestOf(given, strPath)) << c.nSize << " small buffer";
     }
 }
 
