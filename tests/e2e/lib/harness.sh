@@ -197,11 +197,21 @@ e2e_window() {   # ms match...
 # A point of the screen: the middle of the window or of its control ID.
 e2e_center() { probe center "$@"; }
 
+# Moves the pointer to X Y and waits until it is there. xdotool's --sync
+# waits for a movement, and so for ever when the pointer stands there already
+# (a second click on the same spot).
+e2e_move() {   # x y
+    local X="" Y=""
+    eval "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=[0-9]+$')"
+    [ "$X" = "$1" ] && [ "$Y" = "$2" ] && return 0
+    xdotool mousemove --sync "$1" "$2"
+}
+
 e2e_click() {   # hwnd [id]
     local xy
     xy=$(e2e_center "$@") || return 1
     # shellcheck disable=SC2086
-    xdotool mousemove --sync $xy click 1
+    e2e_move $xy && xdotool click 1
 }
 
 e2e_type() {   # hwnd id text

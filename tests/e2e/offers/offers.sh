@@ -46,12 +46,12 @@ click_at() {   # hwnd dx dy
     read -r x y w h < <(probe rect "$1")
     px=$(($2 < 0 ? x + w + $2 : x + $2))
     py=$(($3 < 0 ? y + h + $3 : y + $3))
-    xdotool mousemove --sync "$px" "$py" click 1
+    e2e_move "$px" "$py" && xdotool click 1
 }
 double_click_at() {   # hwnd dx dy
     local x y w h
     read -r x y w h < <(probe rect "$1")
-    xdotool mousemove --sync $((x + $2)) $((y + $3)) click --repeat 2 --delay 80 1
+    e2e_move $((x + $2)) $((y + $3)) && xdotool click --repeat 2 --delay 80 1
 }
 # Polls until the number of windows matching the MATCH words is N.
 wait_count() {   # n ms match...

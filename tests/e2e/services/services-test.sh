@@ -55,7 +55,7 @@ check "lines: 下一页 asks for page 2" "2" "$(field "$(datas /social/firms/sea
 check "lines: the label follows" "2/$pages" "$(text_of 1102)"
 # the wheel, over the cards: one page a notch
 read -r cx cy < <(probe center "$(find_ctl 1102)")
-xdotool mousemove --sync $((cx - 300)) $((cy - 100)) click 5
+e2e_move $((cx - 300)) $((cy - 100)) && xdotool click 5
 wait_requests /social/firms/search 3 10000
 sleep 0.5
 if [ "$pages" -ge 3 ]; then
@@ -102,7 +102,7 @@ photos() { ls "$prog/PhotoTmp" 2>/dev/null | grep -c '0[12]\.jpg$'; }
 # my information's two pictures, named alike, come after the sign-in and live with their page
 for i in $(seq 1 100); do [ "$(photos)" -ge 2 ] && break; sleep 0.1; done
 kept=$(photos)
-xdotool mousemove --sync $((x + 120)) $((y + 60)) click 1
+e2e_move $((x + 120)) $((y + 60)) && xdotool click 1
 details=$(e2e_window 20000 ids=1065,1073); check_rc "lines: a card opens the details" $?
 for i in $(seq 1 100); do probe find "$details" 1360 >/dev/null && probe find "$details" 1359 >/dev/null && break; sleep 0.1; done
 check "lines: both certificate pictures shown" "1 1" "$(probe enabled "$(probe find "$details" 1359)") $(probe enabled "$(probe find "$details" 1360)")"

@@ -17,14 +17,14 @@ sign_in; check_rc "packet: signed in" $?
 tips=$(e2e_window 30000 size=600x400); check_rc "packet: the notice comes after sign-in" $?
 check "packet: the packet waits for the notice" 0 "$(probe count "dir=$progwin" size=600x564)"
 read -r x y w h < <(probe rect "$tips")
-xdotool mousemove --sync $((x + 60)) $((y + 360)) click 1 # beside the open area
+e2e_move $((x + 60)) $((y + 360)) && xdotool click 1 # beside the open area
 sleep 0.5
 check "packet: a click beside the open area keeps the notice" 1 "$(probe visible "$tips")"
-xdotool mousemove --sync $((x + 300)) $((y + 310)) click 1
+e2e_move $((x + 300)) $((y + 310)) && xdotool click 1
 packet=$(e2e_window 10000 size=600x564); check_rc "packet: the open area shows the packet" $?
 probe gone 5000 "$tips"; check_rc "packet: the notice has gone" $?
 read -r x y w h < <(probe rect "$packet")
-xdotool mousemove --sync $((x + 20)) $((y + 20)) click 1
+e2e_move $((x + 20)) $((y + 20)) && xdotool click 1
 probe gone 5000 "$packet"; check_rc "packet: a click closes it" $?
 check "packet: asked once" 1 "$(e2e_requests /act/dailyredbag | grep -c .)"
 check "packet: the service credited it" 216 "$(e2e_control_get account | sed -E 's/.*"vcoin_count":([0-9]+).*/\1/')"

@@ -38,7 +38,7 @@ tray_exit() {
     local menu x y w h
     menu=$(probe wait 10000 "dir=$progwin" class=#32768) || return 1
     read -r x y w h < <(probe rect "$menu")
-    xdotool mousemove --sync $((x + w / 2)) $((y + h - 8)) click 1
+    e2e_move $((x + w / 2)) $((y + h - 8)) && xdotool click 1
 }
 # Ends the signed-in client the way a user does: tray menu, then OK.
 quit_client() {

@@ -142,8 +142,9 @@ printf '%s' '{"versions":{"MainVersion":"1.50"}}' > "$tmp/dialog/serve/flags.jso
 printf 'dialog old' > "$prog/a.txt"
 printf '[general]\r\nRestart=1\r\n[DevMode]\r\nUpdataTips=0\r\n' > "$prog/Kestavonc.kv"
 serve_update
-# big.bin waits at the service, so the dialog can be read mid-update.
-control fault '{"kind":"delay","ms":3000,"path":"/pc/upgrade/Kestavon/big.bin"}'
+# big.bin waits at the service until the dialog has been read mid-update
+# (released then, however long the reading took on a busy machine).
+control fault '{"kind":"delay","ms":120000,"path":"/pc/upgrade/Kestavon/big.bin"}'
 upwright_bg
 hwnd=$(probe wait 20000 caption="Vantrel升级")
 check "dialog: shown" "0" "$?"
@@ -153,6 +154,7 @@ check "dialog: the file being replaced" "big.bin" "$(probe text "$hwnd" 1006)"
 check "dialog: file count" "检查到2个文件需要升级，当前第2个" "$(probe text "$hwnd" 1004)"
 check "dialog: state" "正在升级文件..." "$(probe text "$hwnd" 1003)"
 check "dialog: percent before the first byte" "0.00%" "$(probe text "$hwnd" 1005)"
+control release '{"path":"/pc/upgrade/Kestavon/big.bin"}'
 wait_rc "$up_pid"; check "dialog: exit code after the restart" "1" "$rc"
 for f in a.txt big.bin; do
     check "dialog: $f brought up to date" "$(digest "$serve/$f")" "$(digest "$prog/$f")"
@@ -221,12 +223,14 @@ printf 'first old' > "$prog/a.txt"
 printf 'big old' > "$prog/b.txt"
 printf 'after old' > "$prog/c.txt"
 serve_update
-control fault '{"kind":"delay","ms":4000,"path":"/pc/upgrade/Kestavon/b.txt"}'
+# b.txt waits at the service until the dialog has been closed.
+control fault '{"kind":"delay","ms":120000,"path":"/pc/upgrade/Kestavon/b.txt"}'
 upwright_bg
 hwnd=$(probe wait 20000 caption="Vantrel升级")
 for i in $(seq 1 100); do [ "$(probe text "$hwnd" 1006)" = b.txt ] && break; sleep 0.1; done
 check "close: b.txt is downloading" "b.txt" "$(probe text "$hwnd" 1006)"
 probe close "$hwnd"
+control release '{"path":"/pc/upgrade/Kestavon/b.txt"}'
 wait_rc "$up_pid"; check "close: ends with 0" "0" "$rc"
 check "close: the file before is replaced" "first new" "$(cat "$prog/a.txt")"
 check "close: the interrupted file is the old one" "big old" "$(cat "$prog/b.txt")"
