@@ -5,7 +5,7 @@
 // its environment, which every process it starts inherits, also the Windows
 // programs that Wine starts detached: once the script has ended, no process
 // may carry it. The runs use the build's Wine prefix one after the other (or
-// the copy that KV_WINEPREFIX names: scripts/test runs them beside CTest).
+// the copy that KV_WINEPREFIX names: scripts/test runs them on a prefix of their own).
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
