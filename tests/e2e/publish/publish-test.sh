@@ -99,10 +99,27 @@ e2e_wait_request /order/truckorders/match 10000; check_rc "truck: the vehicle ma
 e2e_type "$form" 1026 10
 e2e_type "$form" 1049 13912345678
 check "truck: the message carries the phrases" "用车1辆 普货10吨" "$(probe text "$form" 1027)"
+# New rows arrive highlighted for a few seconds, while the box and the frame
+# still stand in front of the hall: the feed's next poll waits at the service
+# until the frame has gone, then brings the order under the test's eyes.
+e2e_control fault '{"kind":"delay","ms":60000,"path":"/order/search"}' >/dev/null
 submit
 box=$(e2e_box 10000 "下单成功"); check_rc "truck: published" $?
 e2e_answer "$box" 1
 probe gone 5000 "$frame"; check_rc "truck: the frame closes" $?
+
+# ---- the truck order is the newest row of the hall's feed --------------------------------
+# The first of the highlighted rows is the order just published.
+e2e_control release '{"path":"/order/search"}' >/dev/null
+n=0
+for _ in $(seq 1 60); do
+    e2e_snap publish-hall "$main" >/dev/null
+    n=$(e2e_count_colour "$E2E_SHOTS/publish-hall.png" f4ffcf)
+    [ "${n:-0}" -gt 1000 ] && break
+    sleep 0.2
+done
+check_match "feed: the published order arrives highlighted" "^[0-9]{4,}$" "$n"
+
 truck=$(data_of /order/truckorders | tail -n 1)
 check "truck: departure code" "120300" "$(json_get "$truck" from_no)"
 check "truck: destination code" "270100" "$(json_get "$truck" to_no)"
@@ -117,16 +134,7 @@ check_match "truck: the loading time" "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9
     "$(json_get "$truck" order_time)"
 check "truck: the phone is kept for the next order" "13912345678" "$(e2e_ini_value 10001 OrderPhone)"
 
-# ---- the truck order is the newest row of the hall's feed --------------------------------
-# New rows arrive highlighted; the first of them is the order just published.
-n=0
-for _ in $(seq 1 60); do
-    e2e_snap publish-hall "$main" >/dev/null
-    n=$(e2e_count_colour "$E2E_SHOTS/publish-hall.png" f4ffcf)
-    [ "${n:-0}" -gt 1000 ] && break
-    sleep 0.2
-done
-check_match "feed: the published order arrives highlighted" "^[0-9]{4,}$" "$n"
+# ---- the highlighted row opens the published order ---------------------------------------
 read -r band_x band_y _ < <(e2e_colour_box "$E2E_SHOTS/publish-hall.png" f4ffcf)
 read -r mx my mw mh < <(probe rect "$main")
 xdotool mousemove $((mx + band_x + 60)) $((my + band_y + 17)) click --repeat 2 --delay 80 1

@@ -3,8 +3,13 @@
 // that waits until the service has closed every other connection. A client that pauses
 // then holds only pooled connections the service has already closed, as after a real pause.
 
-const DEFAULT_IDLE_MS = 5000;
+// By default the service keeps an idle connection longer than a client keeps it in its
+// pool (WinINet lets go of one within a couple of minutes), as a service behind a load
+// balancer does: a close the client has not seen yet then never meets its next request
+// on the way, which WinINet under Wine does not always send again (Node's own 5 s made
+// that a race of every pause of about five seconds on a busy machine).
 const MAX_IDLE_MS = 600000;
+const DEFAULT_IDLE_MS = MAX_IDLE_MS;
 // The longest a wait for the other connections to close is held.
 const MAX_WAIT_MS = 30000;
 
@@ -92,7 +97,7 @@ class IdleConnections {
 
     // The control calls of this module; false when the request is none of them.
     //   POST /__control/idle {"ms":N}: close a kept-alive connection after N ms without a
-    //     request ({} : the default 5000); answers the state
+    //     request ({} : the default, 600000); answers the state
     //   GET /__control/idle: the state {idleMs, closedIdle, open}
     //   GET /__control/idle/wait: the state, once the service has closed every other connection
     handle(req, res, url, bodyText) {

@@ -59,7 +59,7 @@ test('a connection in the middle of a request is not counted as idle, and reset 
     await assert.rejects(keptAlive());
     assert.equal((await h.control(port, 'GET', 'idle/wait')).closedIdle, start, 'a dropped reply is no idle close');
     assert.equal((await h.control(port, 'POST', 'reset')).ok, true);
-    assert.equal((await h.control(port, 'GET', 'idle')).idleMs, 5000);
+    assert.equal((await h.control(port, 'GET', 'idle')).idleMs, 600000);
 });
 
 test('bad idle times are refused', async () => {
@@ -67,5 +67,5 @@ test('bad idle times are refused', async () => {
         const r = await h.request(port, 'POST', '/__control/idle', { data: JSON.stringify({ ms }) });
         assert.equal(r.status, 400, String(ms));
     }
-    assert.equal((await h.control(port, 'GET', 'idle')).idleMs, 5000);
+    assert.equal((await h.control(port, 'GET', 'idle')).idleMs, 600000);
 });
