@@ -36,13 +36,7 @@ newest=$(node -e '
     const r = require("http").request(process.argv[1], { method: "POST" }, (res) => {
         let s = ""; res.on("data", (d) => s += d).on("end", () => console.log(JSON.parse(s).newest)); });
     r.end(process.argv[2]);' "${KV_TEST_BASE}__control/hall/orders" '{"count":3,"from_no":120000,"order_status":1}')
-for i in $(seq 1 50); do
-    e2e_snap hall-main "$main" >/dev/null
-    n=$(e2e_count_colour "$E2E_SHOTS/hall-main.png" f4ffcf)
-    [ "${n:-0}" -gt 1000 ] && break
-    sleep 0.2
-done
-check_match "hall: three new rows are highlighted" "^[0-9]{4,}$" "$n"
+check_match "hall: three new rows are highlighted" "^[0-9]{4,}$" "$(e2e_wait_colour hall-main f4ffcf 1000 "$main")"
 # Where the highlighted rows begin in the window (the first row of the feed).
 read -r band_x band_y _ band_h < <(e2e_colour_box "$E2E_SHOTS/hall-main.png" f4ffcf)
 check_match "hall: the highlight is three rows of 35 pixels" "^10[3-5]$" "$band_h"

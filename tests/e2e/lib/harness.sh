@@ -21,6 +21,7 @@
 #   e2e_log                        the client's log lines (UTF-8)
 #   e2e_ini_value SECTION KEY      a value of $prog/Kestavonc.kv
 #   e2e_snap NAME HWND...          screenshot of the windows into $E2E_SHOTS/NAME.png
+#   e2e_wait_colour NAME RRGGBB MIN HWND...  snapshots until more than MIN pixels have the colour
 #   e2e_wait_gone PID [SECONDS]    waits until a background process ended
 #   e2e_procs                      "pid<TAB>command line" of $prog's running processes
 #   check NAME EXPECTED ACTUAL, check_match NAME REGEX ACTUAL, check_rc NAME RC
@@ -306,6 +307,19 @@ e2e_snap() {   # name hwnd...
 # round them.
 e2e_count_colour() {   # png rrggbb
     convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+# Snapshots the windows as NAME until more than MIN pixels have the colour
+# (sixty tries at most); prints that count, of the last snapshot.
+e2e_wait_colour() {   # name rrggbb min hwnd...
+    local name=$1 colour=$2 min=$3 n=0
+    shift 3
+    for _ in $(seq 1 60); do
+        e2e_snap "$name" "$@" >/dev/null
+        n=$(e2e_count_colour "$E2E_SHOTS/$name.png" "$colour")
+        [ "${n:-0}" -gt "$min" ] && break
+        sleep 0.2
+    done
+    echo "${n:-0}"
 }
 e2e_colour_box() {   # png rrggbb
     convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -trim -format "%X %Y %w %h" info: 2>/dev/null |

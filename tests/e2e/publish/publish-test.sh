@@ -111,14 +111,8 @@ probe gone 5000 "$frame"; check_rc "truck: the frame closes" $?
 # ---- the truck order is the newest row of the hall's feed --------------------------------
 # The first of the highlighted rows is the order just published.
 e2e_control release '{"path":"/order/search"}' >/dev/null
-n=0
-for _ in $(seq 1 60); do
-    e2e_snap publish-hall "$main" >/dev/null
-    n=$(e2e_count_colour "$E2E_SHOTS/publish-hall.png" f4ffcf)
-    [ "${n:-0}" -gt 1000 ] && break
-    sleep 0.2
-done
-check_match "feed: the published order arrives highlighted" "^[0-9]{4,}$" "$n"
+check_match "feed: the published order arrives highlighted" "^[0-9]{4,}$" \
+    "$(e2e_wait_colour publish-hall f4ffcf 1000 "$main")"
 
 truck=$(data_of /order/truckorders | tail -n 1)
 check "truck: departure code" "120300" "$(json_get "$truck" from_no)"
