@@ -112,6 +112,34 @@ protected:
     CString m_strSink;
 };
 
+// The samples without the runs of exact zeros of at least nMinRun samples.
+// Wine's mixer feeds the file sink faster than real time (8.5 s of speech
+// leave in about 2 s) and, whenever it finds nothing queued, writes a stretch
+// of digital silence (10 ms and more) before the next buffer. On a busy
+// machine the decode thread (one frame per Sleep(1), still several times real
+// time) falls behind that sink, and the silence lands between the player's
+// buffers. Left out on both sides, what remains is the speech in its order.
+std::vector<double> WithoutSilence(const std::vector<double>& v, size_t nMinRun)
+{
+    std::vector<double> out;
+    out.reserve(v.size());
+    for (size_t i = 0; i < v.size();)
+    {
+        size_t j = i;
+        while (j < v.size() && v[j] == 0)
+            ++j;
+        if (j == i)
+            out.push_back(v[i++]);
+        else
+        {
+            if (j - i < nMinRun)
+                out.insert(out.end(), v.begin() + (std::ptrdiff_t)i, v.begin() + (std::ptrdiff_t)j);
+            i = j;
+        }
+    }
+    return out;
+}
+
 double Rms(const std::vector<double>& v, size_t nFrom, size_t nTo)
 {
     double s = 0;
@@ -147,7 +175,8 @@ TEST_F(VoiceSoundTest, BuffersOfAHundredAndOfTenFrames)
 }
 
 // The speech reaches the device: the sink holds about the file's length of
-// sound, loud where the speech is, in the order the reference has it.
+// sound, loud where the speech is, in the order the reference has it (the
+// silence the mixer put in while it waited for a buffer left out).
 TEST_F(VoiceSoundTest, PlayedSpeechReachesTheSoundDevice)
 {
     std::string reference = VoiceBytes(L"speech-475.pcm");
@@ -168,7 +197,11 @@ TEST_F(VoiceSoundTest, PlayedSpeechReachesTheSoundDevice)
     std::vector<double> ref;
     for (size_t p = 0; p + 1 < reference.size(); p += 2)
         ref.push_back((short)((unsigned char)reference[p] | ((unsigned char)reference[p + 1] << 8)) / 32768.0);
-    int nWindows = (int)(fSeconds * 10);
+    ref = WithoutSilence(ref, 8000 / 100);
+    sink = WithoutSilence(sink, (size_t)nRate / 100);
+    // Nothing of the speech missing, nothing else added: the same length of sound, to a window.
+    EXPECT_NEAR((double)ref.size() / 8000.0, (double)sink.size() / nRate, 0.1);
+    int nWindows = (int)((double)ref.size() / 800.0);
     std::vector<double> a, b;
     for (int w = 0; w < nWindows; ++w)
     {
