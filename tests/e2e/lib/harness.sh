@@ -200,9 +200,16 @@ e2e_center() { probe center "$@"; }
 
 # Moves the pointer to X Y and waits until it is there. xdotool's --sync
 # waits for a movement, and so for ever when the pointer stands there already
-# (a second click on the same spot).
+# (a second click on the same spot) or when the point lies off the screen (a
+# control of a minimised window): the pointer never gets there, and such a
+# move fails.
 e2e_move() {   # x y
-    local X="" Y=""
+    local X="" Y="" WIDTH="" HEIGHT=""
+    eval "$(xdotool getdisplaygeometry --shell 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    if ! [[ "$1" =~ ^[0-9]+$ && "$2" =~ ^[0-9]+$ ]] || [ "$1" -ge "${WIDTH:-0}" ] || [ "$2" -ge "${HEIGHT:-0}" ]; then
+        echo "e2e_move: $1 $2 is not on the screen (${WIDTH:-?}x${HEIGHT:-?})" >&2
+        return 1
+    fi
     eval "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=[0-9]+$')"
     [ "$X" = "$1" ] && [ "$Y" = "$2" ] && return 0
     xdotool mousemove --sync "$1" "$2"

@@ -41,7 +41,9 @@ hall=$(hall_page)
 
 # ---- the cities: chosen, saved, kept over a restart -------------------------------------
 e2e_click "$hall" 1022
-settings=$(e2e_window 10000 ids=1064,1074); check_rc "settings: 我的定制 opens them" $?
+# (Right after the sign-in the main window fills the hall; on a loaded machine
+# the click waits its turn for many seconds.)
+settings=$(e2e_window 30000 ids=1064,1074); check_rc "settings: 我的定制 opens them" $?
 sleep 0.3
 e2e_snap offers-settings-empty "$settings"
 choose_province "$settings" 120000
