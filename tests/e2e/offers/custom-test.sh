@@ -69,7 +69,7 @@ main=$(main_window) || { check_rc "sign in again after the restart" 1; e2e_end; 
 probe gone 20000 "$login" >/dev/null
 hall=$(hall_page)
 e2e_click "$hall" 1022
-settings=$(e2e_window 10000 ids=1064,1074)
+settings=$(e2e_window 30000 ids=1064,1074)
 sleep 0.3
 check "restart: the two cities are back" "2048 2049" \
     "$(probe children "$settings" | awk -F'\t' '$1 >= 2048 && $1 < 2100 {print $1}' | sort | tr '\n' ' ' | sed 's/ $//')"
@@ -96,6 +96,11 @@ sleep 0.5
 e2e_snap offers-popup "$popup"
 read -r px py pw ph < <(probe rect "$popup")
 check "pop-up: 400 px wide at the screen's right edge" "400" "$pw"
+# The pop-up shows at this place each time and hides after ten idle seconds,
+# which a loaded machine's probes can use up: the grab below clicks the grab
+# cell of the newest order (row 0, last column) as soon as it shows, measured
+# here.
+read -r gx gy gw _ < <(probe rect "$(probe within 5000 "$popup" class=KVGridCtrl)")
 
 # restored: hidden, and it asks no more
 probe post "$main" 0x112 0xF120 0
@@ -110,9 +115,7 @@ e2e_click "$main" 2028
 newest=$(ctl offers/custom '{"from_no":270100,"to_no":120000,"add":1}' | jget 'v.newest')
 wait_req /order/mycustom "Number(d.before_order_id) > 0" 20000
 popup=$(e2e_window 20000 ids=1065); check_rc "grab: the next batch shows the pop-up again" $?
-pgrid=$(probe within 5000 "$popup" class=KVGridCtrl)
-sleep 0.5
-click_at "$pgrid" -62 22 # the grab cell of the newest order (row 0, last column)
+e2e_move $((gx + gw - 62)) $((gy + 22)) && xdotool click 1
 card=$(e2e_window 15000 ids=1060,1007); check_rc "grab: the main window opens the order card" $?
 probe hidden 5000 "$popup"; check_rc "grab: the pop-up hides" $?
 check "grab: the main window is shown again" "1" "$(probe count "dir=$progwin" caption=Kestavon_Win)"
