@@ -99,8 +99,8 @@ check "pop-up: 400 px wide at the screen's right edge" "400" "$pw"
 # The pop-up shows at this place each time and hides after ten idle seconds,
 # which a loaded machine's probes can use up: the grab below clicks the grab
 # cell of the newest order (row 0, last column) as soon as it shows, measured
-# here.
-read -r gx gy gw _ < <(probe rect "$(probe within 5000 "$popup" class=KVGridCtrl)")
+# here (on the hidden pop-up too: it keeps its place).
+read -r gx gy gw _ < <(probe rect "$(probe within 5000 "$popup" class=KVGridCtrl hidden=1)")
 
 # restored: hidden, and it asks no more
 probe post "$main" 0x112 0xF120 0
