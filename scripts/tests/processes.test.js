@@ -103,7 +103,9 @@ test('runs to their end leave nothing running, and needed no help at the end', {
         // A mode's own trap once replaced the script's: the Wine server stayed.
         { script: 'screenshot', args: ['hall', 'feed'], expect: /hall-feed\.png/ },
         // The harness's clean-up in the benchmark's subshell stopped at its first failing command.
-        { script: 'bench', args: ['memory'], env: { KV_BENCH_POLLS: '2' }, expect: /client-memory-growth-\d+-polls:/ },
+        // (A small run: beside the other tests a hundred cards took longer than a run may.)
+        { script: 'bench', args: ['memory'], env: { KV_BENCH_POLLS: '2', KV_BENCH_CARDS: '2' },
+            expect: /client-memory-growth-\d+-polls:/ },
     ];
     for (const c of cases) {
         const r = await run(t, c.script, c.args, { env: { ...c.env, ...shots } });
