@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 
 const WINE_ENV = path.join(__dirname, '..', 'wine-env');
 const WINESERVER = '/usr/lib/wine/wineserver';
@@ -75,6 +75,95 @@ test('no server: started without a word, and stop leaves alone what it did not s
     const other = script(dir, 'kv_wineserver_stop');
     assert.equal(other.status, 0);
     assert.ok(running(prefix), 'a server the script did not start stays');
+});
+
+// Displays of numbers no script takes by itself, so that runs beside this one
+// cannot take them.
+const FIRST_DISPLAY = 141;
+const noXvfb = !fs.existsSync('/usr/bin/Xvfb') && 'Xvfb is not installed';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const lockOf = (n) => `/tmp/.X${n}-lock`;
+const holderOf = (n) => {
+    try {
+        return Number(fs.readFileSync(lockOf(n), 'utf8').trim());
+    } catch {
+        return 0;
+    }
+};
+
+// An Xvfb of display N, once it has locked the number and made its socket.
+async function xvfb(t, n) {
+    const p = spawn('Xvfb', [`:${n}`, '-screen', '0', '640x480x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+    t.after(() => {
+        p.kill('SIGKILL');
+        // (What a killed server of ours left, unless another has taken the number.)
+        if (holderOf(n) === p.pid) {
+            fs.rmSync(lockOf(n), { force: true });
+            fs.rmSync(`/tmp/.X11-unix/X${n}`, { force: true });
+        }
+    });
+    for (const end = Date.now() + 10000; Date.now() < end; await sleep(100)) {
+        if (holderOf(n) === p.pid && fs.existsSync(`/tmp/.X11-unix/X${n}`))
+            return p;
+    }
+    assert.fail(`Xvfb :${n} did not start`);
+}
+
+function displays(t, count) {
+    const ns = Array.from({ length: count }, (_, i) => FIRST_DISPLAY + i);
+    for (const n of ns) {
+        const holder = holderOf(n);
+        let live = false;
+        try {
+            live = holder > 0 && process.kill(holder, 0);
+        } catch {
+            // gone
+        }
+        if (live) {
+            t.skip(`display :${n} is in use`);
+            return null;
+        }
+    }
+    return ns;
+}
+
+function xvfbScript(ns, body) {
+    const env = { ...ENV, KV_BUILD_DIR: os.tmpdir(), KV_XVFB_FIRST: String(ns[0]), KV_XVFB_LAST: String(ns[ns.length - 1]) };
+    delete env.DISPLAY;
+    return spawnSync('bash', ['-c', `. "${WINE_ENV}"
+${body}`], { env, encoding: 'utf8', timeout: 60000 });
+}
+
+const SERVE = 'kv_xvfb_start || exit 1\necho "$DISPLAY"\nxdpyinfo >/dev/null && echo served\nkv_xvfb_stop';
+
+test('a display whose server was killed is started again, and its lock and socket go with our stop', { skip: noXvfb }, async (t) => {
+    const ns = displays(t, 1);
+    if (!ns)
+        return;
+    const killed = await xvfb(t, ns[0]);
+    killed.kill('SIGKILL');
+    await new Promise((resolve) => killed.once('exit', resolve));
+    assert.equal(holderOf(ns[0]), killed.pid, 'a killed server leaves its lock');
+    assert.ok(fs.existsSync(`/tmp/.X11-unix/X${ns[0]}`), 'and its socket');
+    const r = xvfbScript(ns, SERVE);
+    assert.equal(r.status, 0, r.stderr);
+    assert.equal(r.stdout, `:${ns[0]}\nserved\n`);
+    assert.equal(fs.existsSync(lockOf(ns[0])), false);
+});
+
+test('a display in use is left to its server', { skip: noXvfb }, async (t) => {
+    const ns = displays(t, 2);
+    if (!ns)
+        return;
+    const live = await xvfb(t, ns[0]);
+    const r = xvfbScript(ns, SERVE);
+    assert.equal(r.status, 0, r.stderr);
+    assert.equal(r.stdout, `:${ns[1]}\nserved\n`);
+    assert.equal(holderOf(ns[0]), live.pid);
+    const alone = xvfbScript(ns.slice(0, 1), SERVE);
+    assert.equal(alone.status, 1);
+    assert.match(alone.stderr, /could not start Xvfb/);
+    assert.equal(holderOf(ns[0]), live.pid, 'still its server\'s');
 });
 
 test('a script that stops early says which command failed', () => {
