@@ -44,6 +44,8 @@
 //   focus HWND [ID]          activates the window and gives the control the focus
 //   desktops -               the user's and the common desktop folder, one per line
 //   delete PATH              deletes a file (exit 0 also when it was not there)
+//   hold MS                  keeps the display's desktop in use for MS, asleep (what keeps
+//                            a lane's desktop process up between tests, at no cost)
 //   protect TEXT DESCRIPTION the UTF-8 bytes of TEXT protected for this Windows user
 //                            (CryptProtectData; the description is stored in the blob), in hex
 #include <windows.h>
@@ -449,6 +451,15 @@ int wmain(int argc, wchar_t** argv)
                 return 1;
             ::Sleep(50);
         }
+    }
+    if (strCmd == L"hold")
+    {
+        // (The desktop window makes this process one of the desktop's users;
+        // while a user lives, Wine's desktop process stays.)
+        if (!::GetDesktopWindow())
+            return 1;
+        ::Sleep((DWORD)_wtoi(argv[2]));
+        return 0;
     }
     if ((strCmd == L"gone" || strCmd == L"hidden") && argc >= 4)
     {
