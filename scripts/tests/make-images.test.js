@@ -19,7 +19,8 @@ function tempDir(t)
 
 function run(out, env = {})
 {
-    return spawnSync(SCRIPT, [out], { encoding: 'utf8', env: { ...process.env, ...env } });
+    // (No stdin: with spawnSync's socket there, bash would read the user's ~/.bashrc.)
+    return spawnSync(SCRIPT, [out], { encoding: 'utf8', env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
 function identify(format, file)

@@ -37,9 +37,15 @@ const running = (prefix) => server(prefix, ['-w'], 1).status === 124;
 // (Not the prefix or the lane of a run that this test runs in.)
 const { KV_WINEPREFIX, CTEST_RESOURCE_GROUP_0_LANE, ...ENV } = process.env;
 
+// The scripts get no stdin, as from a terminal's job or CTest: with a socket
+// there (spawnSync's default), bash takes itself to be run by sshd and reads
+// the user's ~/.bashrc, whose start-up then runs inside the test.
+const STDIO = ['ignore', 'pipe', 'pipe'];
+
 function script(dir, body) {
     return spawnSync('bash', ['-c', `. "${WINE_ENV}"\n${body}`], {
         env: { ...ENV, KV_BUILD_DIR: dir, KV_WINESERVER_WAIT: '1' },
+        stdio: STDIO,
         encoding: 'utf8',
         timeout: 60000,
     });
@@ -130,8 +136,7 @@ function displays(t, count) {
 function xvfbScript(ns, body) {
     const env = { ...ENV, KV_BUILD_DIR: os.tmpdir(), KV_XVFB_FIRST: String(ns[0]), KV_XVFB_LAST: String(ns[ns.length - 1]) };
     delete env.DISPLAY;
-    return spawnSync('bash', ['-c', `. "${WINE_ENV}"
-${body}`], { env, encoding: 'utf8', timeout: 60000 });
+    return spawnSync('bash', ['-c', `. "${WINE_ENV}"\n${body}`], { env, stdio: STDIO, encoding: 'utf8', timeout: 60000 });
 }
 
 const SERVE = 'kv_xvfb_start || exit 1\necho "$DISPLAY"\nxdpyinfo >/dev/null && echo served\nkv_xvfb_stop';
@@ -169,6 +174,7 @@ test('a display in use is left to its server', { skip: noXvfb }, async (t) => {
 test('a script that stops early says which command failed', () => {
     const r = spawnSync('bash', ['-c', `. "${WINE_ENV}"\nset -e\nkv_report_errors\ntrue\nfalse\necho after`], {
         env: { ...process.env, KV_BUILD_DIR: os.tmpdir() },
+        stdio: STDIO,
         encoding: 'utf8',
     });
     assert.equal(r.status, 1);
