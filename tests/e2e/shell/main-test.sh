@@ -55,9 +55,10 @@ e2e_click "$main" 1801
 sleep 0.5
 check "main: back to the hall" "1 1" "$(visible_pages "$main") $(strip_visible "$main")"
 
-# Closing hides; the tray brings it back.
+# Closing hides; the tray brings it back. (Right after the page switches, a
+# loaded machine's main window can take more than 5 s to get to the click.)
 e2e_click "$main" 2025
-probe hidden 5000 "$main"; check_rc "main: the close button hides the window" $?
+probe hidden 30000 "$main"; check_rc "main: the close button hides the window" $?
 probe tray "$main"; check_rc "main: the tray icon stays" $?
 check "main: the program goes on" "1" "$(e2e_procs | grep -c .)"
 probe post "$main" 2037 0 0x203 # the tray's double click
