@@ -100,7 +100,7 @@ check "pop-up: 400 px wide at the screen's right edge" "400" "$pw"
 # which a loaded machine's probes can use up: the grab below clicks the grab
 # cell of the newest order (row 0, last column) as soon as it shows, measured
 # here (on the hidden pop-up too: it keeps its place).
-read -r gx gy gw _ < <(probe rect "$(probe within 5000 "$popup" class=KVGridCtrl hidden=1)")
+grid_rect=$(probe rect "$(probe within 5000 "$popup" class=KVGridCtrl hidden=1)")
 
 # restored: hidden, and it asks no more
 probe post "$main" 0x112 0xF120 0
@@ -115,7 +115,7 @@ e2e_click "$main" 2028
 newest=$(ctl offers/custom '{"from_no":270100,"to_no":120000,"add":1}' | jget 'v.newest')
 wait_req /order/mycustom "Number(d.before_order_id) > 0" 20000
 popup=$(e2e_window 20000 ids=1065); check_rc "grab: the next batch shows the pop-up again" $?
-e2e_move $((gx + gw - 62)) $((gy + 22)) && xdotool click 1
+click_in "$grid_rect" -62 22 # the grab cell of the newest order (row 0, last column)
 card=$(e2e_window 15000 ids=1060,1007); check_rc "grab: the main window opens the order card" $?
 probe hidden 5000 "$popup"; check_rc "grab: the pop-up hides" $?
 check "grab: the main window is shown again" "1" "$(probe count "dir=$progwin" caption=Kestavon_Win)"

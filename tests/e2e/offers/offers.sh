@@ -42,8 +42,12 @@ wait_req() {
 hall_page() { probe within 20000 "$main" ids=1108,1109; }
 # Clicks a point of a window, given from its top-left corner (negative: from the right or bottom).
 click_at() {   # hwnd dx dy
+    click_in "$(probe rect "$1")" "$2" "$3"
+}
+# The same within a rectangle "x y w h" measured before.
+click_in() {   # rect dx dy
     local x y w h px py
-    read -r x y w h < <(probe rect "$1")
+    read -r x y w h <<<"$1"
     px=$(($2 < 0 ? x + w + $2 : x + $2))
     py=$(($3 < 0 ? y + h + $3 : y + $3))
     e2e_move "$px" "$py" && xdotool click 1
