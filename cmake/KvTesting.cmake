@@ -29,6 +29,12 @@ function(kv_display_test)
     set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS lane:1)
 endfunction()
 
+# kv_test_code(target): the target is test code, built without optimisation
+# (the last -O on the command line wins).
+function(kv_test_code target)
+    target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # kv_gtest(target sources... [LIBS ...] [FAKE] [X11])
 function(kv_gtest target)
     cmake_parse_arguments(T "FAKE;X11" "" "LIBS" ${ARGN})
@@ -38,6 +44,10 @@ function(kv_gtest target)
     add_executable(${target} ${T_UNPARSED_ARGUMENTS})
     target_link_libraries(${target} PRIVATE ${T_LIBS} kv_testsupport gmock gtest)
     target_link_options(${target} PRIVATE -municode)
+    kv_test_code(${target})
+    # Up to eight of a program's files compiled as one: each parses GoogleTest,
+    # gmock and windows.h once instead of eight times.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     set(flags)
     if(T_FAKE)
         list(APPEND flags FAKE)

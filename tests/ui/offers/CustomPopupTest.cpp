@@ -19,8 +19,6 @@
 
 namespace
 {
-const int BEIJING = 120000, GUANGDONG = 270000, GUANGZHOU = 270100, SHENZHEN = 270300;
-
 bool AreaInside(int nCity, int nCode)
 {
     if (nCity % 10000 == 0)

@@ -11,10 +11,6 @@
 
 namespace
 {
-// Codes of the area table (resources/area/areas.tsv).
-const int BEIJING = 120000, CHAOYANG = 120300, SHANGHAI = 370000, SHANGHAI_DISTRICT = 370100;
-const int GUANGZHOU = 270100, LIWAN = 270101, YUEXIU = 270102, SHENZHEN = 270300, GUANGDONG = 270000;
-
 class CustomSetting : public COffersTest
 {
 protected:

@@ -9,6 +9,10 @@
 
 #include <json/json.h>
 
+// Codes of the area table (resources/area/areas.tsv) the tests use.
+const int BEIJING = 120000, CHAOYANG = 120300, TIANJIN = 350000, SHANGHAI = 370000, SHANGHAI_DISTRICT = 370100;
+const int GUANGDONG = 270000, GUANGZHOU = 270100, LIWAN = 270101, YUEXIU = 270102, SHENZHEN = 270300;
+
 class COffersTest : public CHallTest
 {
 protected:

@@ -20,7 +20,6 @@
 
 namespace
 {
-const int BEIJING = 120000, TIANJIN = 350000, GUANGZHOU = 270100;
 const int QUIET_CITY = 402500; // a city without offers of its own in the demo data
 
 class CTestOfferGrid : public CGridDataSpecialOfferDlg
