@@ -30,9 +30,11 @@ function(kv_display_test)
 endfunction()
 
 # kv_test_code(target): the target is test code, built without optimisation
-# (the last -O on the command line wins).
+# (the last -O on the command line wins). Its files are compiled several to a
+# unit that includes them, so GCC takes each for a header and warns of every
+# test whose fixture lies in an anonymous namespace, a warning meant for headers.
 function(kv_test_code target)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0 -Wno-subobject-linkage)
 endfunction()
 
 # kv_gtest(target sources... [LIBS ...] [FAKE] [X11])

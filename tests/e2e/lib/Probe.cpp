@@ -48,6 +48,11 @@
 //                            a lane's desktop process up between tests, at no cost)
 //   protect TEXT DESCRIPTION the UTF-8 bytes of TEXT protected for this Windows user
 //                            (CryptProtectData; the description is stored in the blob), in hex
+//   serve -                  answers commands read from standard input until it ends (or
+//                            "quit"): a line is an ID and the command's words, each after a
+//                            0x1f; the answer is what the command prints, then a line of
+//                            0x1e, the ID, a space and its exit code. A script asks one
+//                            probe this way instead of starting a Wine process per question.
 #include <windows.h>
 #include <commctrl.h>
 #include <wincrypt.h>
@@ -412,9 +417,68 @@ int Usage()
     Print(L"usage: kvprobe COMMAND ... (see the header of Probe.cpp)");
     return 2;
 }
+
+std::wstring FromUtf8(const std::string& str)
+{
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, str.data(), (int)str.size(), nullptr, 0);
+    std::wstring strWide(n, L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, str.data(), (int)str.size(), &strWide[0], n);
+    return strWide;
+}
+
+int RunCommand(int argc, wchar_t** argv);
+
+int Serve()
+{
+    const HANDLE hIn = ::GetStdHandle(STD_INPUT_HANDLE);
+    std::string strPending;
+    for (;;)
+    {
+        size_t nEnd;
+        while ((nEnd = strPending.find('\n')) == std::string::npos)
+        {
+            char buf[4096];
+            DWORD n = 0;
+            if (!::ReadFile(hIn, buf, sizeof(buf), &n, nullptr) || n == 0)
+                return 0;
+            strPending.append(buf, n);
+        }
+        const std::string strLine = strPending.substr(0, nEnd);
+        strPending.erase(0, nEnd + 1);
+        std::vector<std::wstring> words;
+        for (size_t p = 0;;)
+        {
+            size_t q = strLine.find('\x1f', p);
+            words.push_back(FromUtf8(strLine.substr(p, q == std::string::npos ? std::string::npos : q - p)));
+            if (q == std::string::npos)
+                break;
+            p = q + 1;
+        }
+        if (words.size() >= 2 && words[1] == L"quit")
+            return 0;
+        // The commands take a process's argv: the program's name, then the words.
+        std::wstring strName = L"kvprobe";
+        std::vector<wchar_t*> argv{&strName[0]};
+        for (size_t i = 1; i < words.size(); ++i)
+            argv.push_back(&words[i][0]);
+        argv.push_back(nullptr);
+        const int nRc = RunCommand((int)argv.size() - 1, argv.data());
+        Print(L"\x1e" + words[0] + L" " + std::to_wstring(nRc));
+    }
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
+{
+    if (argc >= 2 && std::wstring(argv[1]) == L"serve")
+        return Serve();
+    return RunCommand(argc, argv);
+}
+
+namespace
+{
+int RunCommand(int argc, wchar_t** argv)
 {
     if (argc < 3)
         return Usage();
@@ -651,3 +715,4 @@ int wmain(int argc, wchar_t** argv)
         return Usage();
     return 0;
 }
+} // namespace

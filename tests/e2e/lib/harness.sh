@@ -9,7 +9,8 @@
 #   e2e_prog NAME                  a program folder: $prog (Unix), $progwin (Windows)
 #   e2e_ini SECTION KEY VALUE      sets a key of $prog/Kestavonc.kv
 #   e2e_start [ARGS...]            starts $prog's Kestavon.exe (background; $client_pid)
-#   probe COMMAND ...              kvprobe.exe inside the Wine server (see Probe.cpp)
+#   probe COMMAND ...              kvprobe.exe inside the Wine server (see Probe.cpp); after
+#                                  e2e_begin one probe process answers them all
 #   e2e_window MS MATCH...         waits for a window of $prog's processes: its handle
 #   e2e_click HWND [ID]            a real mouse click in the middle of the window/control
 #   e2e_type HWND ID TEXT          clicks into an edit, empties it and types TEXT (X keys)
@@ -47,11 +48,15 @@ winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 # loaded run a probe found no answer that the next one had, and the check read
 # the empty answer as the state.
 probe() {
-    local out rc i query=0 err
+    local out rc i query=0 err=""
     case "$1" in caption | text | checked | enabled | visible | rect | center | boxtext) query=1 ;; esac
-    err=$(mktemp)
     for i in 1 2 3; do
-        out=$("$WINE" "$KV_PROBE" "$@" 2>"$err"; printf '\n%s' "$?")
+        if e2e_probe_ask "$@"; then
+            out=$e2e_probe_answer
+        else
+            [ -n "$err" ] || err=$(mktemp)
+            out=$("$WINE" "$KV_PROBE" "$@" 2>"$err"; printf '\n%s' "$?")
+        fi
         rc=${out##*$'\n'}
         out=${out%$'\n'*}
         case "$rc" in
@@ -62,12 +67,66 @@ probe() {
             *) echo "probe $1: exit $rc, once more" >&2 ;;
         esac
         # What Wine itself said, if anything, goes with the note.
-        [ -s "$err" ] && sed 's/^/  wine: /' "$err" >&2
+        [ -n "$err" ] && [ -s "$err" ] && sed 's/^/  wine: /' "$err" >&2
     done
-    rm -f "$err"
-    out=$(printf '%s' "$out" | tr -d '\r')
+    [ -z "$err" ] || rm -f "$err"
+    # Without carriage returns and final line breaks, in the shell itself.
+    out=${out//$'\r'/}
+    while [[ "$out" == *$'\n' ]]; do out=${out%$'\n'}; done
     [ -n "$out" ] && printf '%s\n' "$out"
     return "$rc"
+}
+
+# The script's one probe process ("kvprobe serve"): a Wine process start costs
+# a tenth of a second of CPU, and a script asks hundreds of questions. Both
+# FIFOs are opened read-write, by the probe for good and here for each
+# question, so that no open waits for the other side.
+e2e_probe_pid=""
+e2e_probe_start() {
+    e2e_probe_dir="$e2e_tmp/.probe"
+    mkdir -p "$e2e_probe_dir" && mkfifo "$e2e_probe_dir/in" "$e2e_probe_dir/out" || return 0
+    "$WINE" "$KV_PROBE" serve - <>"$e2e_probe_dir/in" 1<>"$e2e_probe_dir/out" 2>/dev/null &
+    e2e_probe_pid=$!
+}
+e2e_probe_stop() {
+    [ -n "$e2e_probe_pid" ] || return 0
+    printf '0\x1fquit\n' 1<>"$e2e_probe_dir/in"
+    e2e_wait_gone "$e2e_probe_pid" 10 || kill -9 "$e2e_probe_pid" 2>/dev/null
+    e2e_probe_pid=""
+}
+# e2e_probe_answer: the answer and the exit code as a probe process gives them
+# (see probe); exit 1 when there is no probe to ask, it ended, or a word cannot
+# go on one line.
+# The ID (this shell's, and a random number) skips what a question given up
+# on left unread.
+e2e_probe_ask() {
+    [ -n "$e2e_probe_pid" ] || return 1
+    local word id="$BASHPID-$RANDOM" line answer=""
+    local request=$id
+    for word in "$@"; do
+        case "$word" in *$'\n'* | *$'\x1f'*) return 1 ;; esac
+        request+=$'\x1f'"$word"
+    done
+    kill -0 "$e2e_probe_pid" 2>/dev/null || return 1
+    printf '%s\n' "$request" 1<>"$e2e_probe_dir/in"
+    while :; do
+        if ! IFS= read -r -t 5 line; then
+            # (Every 5 s without a line: a command may wait much longer, a
+            # probe that ended never answers.)
+            kill -0 "$e2e_probe_pid" 2>/dev/null || return 1
+            continue
+        fi
+        if [[ "$line" != $'\x1e'* ]]; then
+            answer+="$line"$'\n'
+            continue
+        fi
+        line=${line#$'\x1e'}
+        if [ "${line%% *}" = "$id" ]; then
+            e2e_probe_answer="$answer"$'\n'"${line#* }"
+            return 0
+        fi
+        answer=""
+    done <>"$e2e_probe_dir/out"
 }
 
 check() {   # name expected actual
@@ -115,6 +174,7 @@ e2e_cleanup() {
     "$WINE" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v Kestavon /f >/dev/null 2>&1
     local d
     while read -r d; do [ -n "$d" ] && probe delete "$d\\物流Vantrel.lnk" >/dev/null; done < <(probe desktops x)
+    e2e_probe_stop
     kv_fake_stop
     kv_wineserver_stop
     kv_xvfb_stop
@@ -132,6 +192,7 @@ e2e_begin() {
     if [ "${E2E_OWN_WINESERVER:-0}" = 1 ]; then
         kv_wineserver_start || exit 1
     fi
+    e2e_probe_start
     kv_fake_start --feed-interval-ms 0 "$@" || exit 1
     export KV_UPGRADE_MANIFEST_URL="${KV_TEST_BASE}pc/upgrade/upgrade.json"
     export KV_WEB_HOST_BASE="$KV_TEST_BASE" # the insurance notes and terms pages
@@ -241,20 +302,29 @@ e2e_box() {   # ms [text]
 
 e2e_answer() { e2e_click "$1" "$2"; }
 
+# One HTTP/1.0 exchange with the service, in the shell itself (a node started
+# for each of the scripts' many questions cost more than the questions): the
+# body of the answer; exit 0 for status 200.
+e2e_http() {   # method path [body]
+    local LC_ALL=C # (the length in bytes)
+    local host=${KV_TEST_BASE#http://} body=${3:-} fd answer="" status
+    host=${host%%/*}
+    exec {fd}<>"/dev/tcp/${host%:*}/${host##*:}" || return 1
+    printf '%s %s HTTP/1.0\r\nHost: %s\r\nContent-Type: application/json\r\nContent-Length: %s\r\n\r\n%s' \
+        "$1" "$2" "$host" "${#body}" "$body" >&"$fd" || true
+    IFS= read -r -d '' -u "$fd" answer || true # (to the end: the service closes)
+    exec {fd}>&-
+    status=${answer#HTTP/* }
+    printf '%s' "${answer#*$'\r\n\r\n'}"
+    [ "${status%% *}" = 200 ]
+}
+
 e2e_control() {   # name [json]
-    node -e '
-        const r = require("http").request(process.argv[1], { method: "POST" }, (res) => {
-            res.resume(); res.on("end", () => process.exit(res.statusCode === 200 ? 0 : 1)); });
-        r.end(process.argv[2]);' "${KV_TEST_BASE}__control/$1" "${2:-{\}}"
+    e2e_http POST "/__control/$1" "${2:-{\}}" >/dev/null
 }
 
 # One line per recorded request: {"method","path","status","data",...} as the service recorded it.
-e2e_requests() {
-    node -e '
-        require("http").get(process.argv[1], (res) => { let s = ""; res.on("data", (d) => s += d);
-            res.on("end", () => { for (const r of JSON.parse(s)) console.log(JSON.stringify(r)); }); });' \
-        "${KV_TEST_BASE}__control/requests?path=${1:-}"
-}
+e2e_requests() { e2e_http GET "/__control/requests?lines=1&path=${1:-}"; }
 # The paths of the recorded requests, in order.
 e2e_request_paths() { e2e_requests "${1:-}" | node -e '
     require("readline").createInterface({ input: process.stdin }).on("line", (l) => console.log(JSON.parse(l).path));'; }

@@ -28,7 +28,13 @@ function handleControl(platform, method, url, bodyText) {
     switch (route) {
         case 'GET /__control/requests': {
             const since = parseInt(url.searchParams.get('since') || '0', 10) || 0;
-            return reply(200, recorder.since(since, url.searchParams.get('path') || ''));
+            const records = recorder.since(since, url.searchParams.get('path') || '');
+            if (url.searchParams.get('lines') === '1') {
+                // One record a line, as the shell scripts read them.
+                const text = records.map((r) => JSON.stringify(r) + '\n').join('');
+                return { status: 200, body: Buffer.from(text, 'utf8') };
+            }
+            return reply(200, records);
         }
         case 'POST /__control/reset':
             recorder.clear();
