@@ -247,3 +247,21 @@ test('recording keeps method, path, query, lower-case headers, raw body and the 
     await h.control(port, 'POST', 'reset');
     assert.deepEqual(await h.control(port, 'GET', 'requests'), []);
 });
+
+test('lines=1 gives the same records, one a line, as the shell scripts read them', async () => {
+    await h.control(port, 'POST', 'reset');
+    await h.request(port, 'GET', '/pc/first?x=' + encodeURIComponent('中文'));
+    await h.request(port, 'POST', '/auth/verify', { data: h.body({ CommonStr: '中文 "quoted"\nline' }) });
+    const lines = async (query) => {
+        const r = await h.request(port, 'GET', '/__control/requests?lines=1' + query);
+        assert.equal(r.status, 200);
+        assert.ok(r.body === '' || r.body.endsWith('\n'), r.body);
+        return r.body.split('\n').slice(0, -1).map((l) => JSON.parse(l));
+    };
+    const all = await h.control(port, 'GET', 'requests');
+    assert.equal(all.length, 2);
+    assert.deepEqual(await lines(''), all);
+    assert.deepEqual(await lines('&path=/auth/verify'), await h.control(port, 'GET', 'requests?path=/auth/verify'));
+    assert.deepEqual(await lines(`&since=${all[0].seq}`), [all[1]]);
+    assert.deepEqual(await lines('&path=/nothing'), []);
+});
