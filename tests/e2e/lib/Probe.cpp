@@ -16,7 +16,8 @@
 //   hidden=1         hidden windows count too
 //
 // Commands:
-//   wait MS MATCH...         first matching window (polls until MS ran out)
+//   wait MS MATCH...         first matching window (polls until MS ran out), once its thread
+//                            has come back to its messages
 //   count MATCH...           how many match now
 //   windows MATCH...|-       one line per match (- for every visible window): handle pid class rect text, and
 //                            the folder of its program (what a failed check shows)
@@ -508,6 +509,12 @@ int RunCommand(int argc, wchar_t** argv)
             std::vector<HWND> found = bWithin ? FindWithin(hParent, filter) : Find(filter);
             if (!found.empty())
             {
+                // A window shows as soon as it is made visible, which can be before
+                // the code that showed it has set it up (the login dialog shows
+                // itself, then its mode's controls): answer once its thread is back
+                // at its messages (or after 5 s, for a thread that never gets there).
+                DWORD_PTR dwResult = 0;
+                ::SendMessageTimeoutW(found[0], WM_NULL, 0, 0, SMTO_NORMAL, 5000, &dwResult);
                 Print(HandleText(found[0]));
                 return 0;
             }
