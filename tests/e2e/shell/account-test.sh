@@ -72,6 +72,7 @@ e2e_click "$bar" "$id2"
 popup2=$(e2e_window 20000 size=600x800 "contains=${ad_title[$n2]}"); check_rc "ticker: the next entry's page" $?
 check "ticker: one window serves every entry" "$popup" "$popup2"
 e2e_click "$popup" 2025
+probe hidden 5000 "$popup"; check_rc "ticker: closing hides the pop-up again" $?
 
 # ---- the ID-card check -------------------------------------------------------------
 e2e_click "$main" 1805
