@@ -101,7 +101,7 @@ e2e_probe_stop() {
 # on left unread.
 e2e_probe_ask() {
     [ -n "$e2e_probe_pid" ] || return 1
-    local word id="$BASHPID-$RANDOM" line answer=""
+    local word id="$BASHPID-$RANDOM" line part="" answer=""
     local request=$id
     for word in "$@"; do
         case "$word" in *$'\n'* | *$'\x1f'*) return 1 ;; esac
@@ -112,10 +112,14 @@ e2e_probe_ask() {
     while :; do
         if ! IFS= read -r -t 5 line; then
             # (Every 5 s without a line: a command may wait much longer, a
-            # probe that ended never answers.)
+            # probe that ended never answers.) A time-out can fall inside a
+            # line: what it had read of it is kept.
+            part+=$line
             kill -0 "$e2e_probe_pid" 2>/dev/null || return 1
             continue
         fi
+        line=$part$line
+        part=""
         if [[ "$line" != $'\x1e'* ]]; then
             answer+="$line"$'\n'
             continue

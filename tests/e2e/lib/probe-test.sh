@@ -24,7 +24,23 @@ touch "$e2e_tmp/登录 记录.txt"
 check "a word outside ASCII: the file it names is deleted" "0 gone" \
     "$(probe delete "$(winpath "$e2e_tmp/登录 记录.txt")"; echo "$? $([ -e "$e2e_tmp/登录 记录.txt" ] && echo there || echo gone)")"
 
-pid=$e2e_probe_pid
+# An answer in two parts with more than the harness's 5 s look at the probe
+# between them (a busy machine, a long command): none of it is lost. A stand-in
+# gives the parts.
+probe_dir=$e2e_probe_dir pid=$e2e_probe_pid
+e2e_probe_dir="$e2e_tmp/.slow"
+mkdir -p "$e2e_probe_dir" && mkfifo "$e2e_probe_dir/in" "$e2e_probe_dir/out"
+(
+    IFS= read -r request
+    printf '0x1'
+    sleep 6
+    printf '23\n\x1e%s 0\n' "${request%%$'\x1f'*}"
+) <>"$e2e_probe_dir/in" 1<>"$e2e_probe_dir/out" &
+e2e_probe_pid=$!
+check "an answer in parts a look apart comes whole" $'0x123\n\n0' "$(served count -)"
+wait "$e2e_probe_pid"
+e2e_probe_dir=$probe_dir e2e_probe_pid=$pid
+
 e2e_probe_stop
 check "the probe process ends at the clean-up" 1 "$(kill -0 "$pid" 2>/dev/null; echo $?)"
 check "then each call starts a probe of its own" "$(spawned desktops x | head -n 2)" "$(probe desktops x)"
