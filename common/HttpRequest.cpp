@@ -104,6 +104,17 @@ void LogNetworkFailure(const CString& strUrl, DWORD dwError)
     pData->WriteLog(strLine);
 }
 
+// A gateway's status, logged as the network failure it stands for.
+void LogGatewayStatus(const CString& strUrl, DWORD dwStatus)
+{
+    CCommonData* pData = GetCommonData();
+    if (!pData)
+        return;
+    CString strLine;
+    strLine.Format(L"网络访问失败%s HTTP %lu", UrlForLog(strUrl).GetString(), dwStatus);
+    pData->WriteLog(strLine);
+}
+
 CString AgentName()
 {
     wchar_t szPath[MAX_PATH] = {};
@@ -469,12 +480,29 @@ int HttpSendImpl(const CString& strUrl, const CString& strBody, const CString& s
                       : SendExchange(strUrl, x, CString(), &bytes, 4, dwStatus);
     if (nSend != 0)
         return nSend;
+    // A proxy or gateway between us and the service says 502 or 504 when the
+    // service was slow or its link broke: the request may have reached it.
+    if (bOnce && (dwStatus == HTTP_STATUS_BAD_GATEWAY || dwStatus == HTTP_STATUS_GATEWAY_TIMEOUT))
+    {
+        LogGatewayStatus(strUrl, dwStatus);
+        return HTTP_OUTCOME_UNKNOWN;
+    }
     if (dwStatus != HTTP_STATUS_OK && dwStatus != HTTP_STATUS_BAD_REQUEST)
         return (int)dwStatus;
 
-    int nText = ReadReplyText(x.hRequest, strUrl, 7, strReply);
+    CString strText;
+    int nText = ReadReplyText(x.hRequest, strUrl, 7, strText);
+    if (bOnce && nText != 0)
+    {
+        // The status is the service's answer, whatever became of the body:
+        // a 400 refused it, a 200 served it.
+        strReply.Empty();
+        return dwStatus == HTTP_STATUS_BAD_REQUEST ? 400 : HTTP_REPLY_LOST;
+    }
     if (nText == -1 || nText == 7)
         return nText;
+    if (nText == 0)
+        strReply = strText;
     return dwStatus == HTTP_STATUS_BAD_REQUEST ? 400 : nText;
 }
 

@@ -25,8 +25,14 @@
 //   -2    any other failure inside
 //   HTTP_OUTCOME_UNKNOWN (HttpSendOnce only) the request was written, or may
 //         have been, and no status came back (connection closed, reset or
-//         timed out after the request went out): the service may have served
-//         it. Failures before anything was written stay -1 or 1.
+//         timed out after the request went out), or a gateway answered 502
+//         or 504 (logged "网络访问失败<URL> HTTP <status>"): the service may
+//         have served it. Failures before anything was written stay -1 or 1.
+//   HTTP_REPLY_LOST (HttpSendOnce only) status 200, and the body did not
+//         arrive whole or cannot be read (cut, reset, too large, undecodable;
+//         logged as above where the network failed): the service served the
+//         request, and what it answered is lost. The reply text is empty.
+//         A 400 whose body is lost is 400 with an empty reply text: refused.
 // Results of HttpGet: 0, an HTTP status other than 200 (nothing read, 400
 //   included), 1 (URL or connection), 2 (status unreadable), 4 (body too
 //   large), 10, -1, -2 as above.
@@ -59,6 +65,9 @@ const int HTTP_DEFAULT_TIMEOUT_MS = 15000;
 // HttpSendOnce's result for a request that may have been served but whose
 // reply never came: not a failure the user may simply try again.
 const int HTTP_OUTCOME_UNKNOWN = -3;
+// HttpSendOnce's result for a request the service answered 200 whose body
+// was then lost: served, its reply unknown.
+const int HTTP_REPLY_LOST = -4;
 // Largest reply body that HttpSend and HttpGet read into memory.
 const int HTTP_MAX_BODY = 64 * 1024 * 1024;
 
@@ -79,7 +88,9 @@ int HttpSend(const CString& strUrl, const CString& strBody, const CString& strHe
 // that went out whole and got no status back (closed, reset, timed out) is
 // HTTP_OUTCOME_UNKNOWN; one that did not go out whole is -1. A status that
 // came back is that answer, also when WinINet asks to send again (an
-// authentication challenge: a 401 is 401). A pooled connection that the
+// authentication challenge: a 401 is 401), but for a gateway's 502 or 504
+// (HTTP_OUTCOME_UNKNOWN); once a status came back, no failure of the body
+// is -1 (HTTP_REPLY_LOST after a 200, 400 after a 400). A pooled connection that the
 // service closed while idle is left by WinINet before it sends. The same
 // bytes on the wire, the same results otherwise.
 int HttpSendOnce(const CString& strUrl, const CString& strBody, const CString& strHeader, CString& strReply,

@@ -212,6 +212,63 @@ TEST_F(CHttpTest, SendOnceWithoutAStatusHasAnUnknownOutcome)
     }
 }
 
+// Once a one-time request has its status, the service has answered it: a
+// body cut, unreadable or too slow after a 200 is a served request whose
+// reply is lost, after a 400 a refusal; never -1, which tells the caller the
+// request did not go out. A gateway's 502 or 504 may stand for a request the
+// service got: unknown. HttpSend keeps its results for all of them.
+TEST_F(CHttpTest, SendOnceAfterAStatusIsNeverAPlainFailure)
+{
+    SetHttpTimeoutForTest(1500);
+    const CString strRefused = L"\"not a cipher\""; // the service refuses it with 400
+    struct
+    {
+        const char* pszName;
+        const char* pszFault;
+        bool bRefusedBody;
+        int nOnce;
+        int nSend;
+        bool bLogged; // a line "网络访问失败..." for HttpSendOnce
+    } const cases[] = {
+        {"200 cut after half its body", "{\"kind\":\"truncate\"}", false, HTTP_REPLY_LOST, -1, true},
+        {"200 trickling past the body's deadline", "{\"kind\":\"trickle\",\"ms\":400}", false, HTTP_REPLY_LOST, -1,
+         true},
+        {"200 in a coding we cannot undo", "{\"kind\":\"encoding\",\"coding\":\"br\"}", false, HTTP_REPLY_LOST, 10,
+         false},
+        {"400 cut after half its body", "{\"kind\":\"truncate\"}", true, 400, -1, true},
+        {"a gateway's 502", "{\"kind\":\"status\",\"status\":502}", false, HTTP_OUTCOME_UNKNOWN, 502, true},
+        {"a gateway's 504", "{\"kind\":\"status\",\"status\":504}", false, HTTP_OUTCOME_UNKNOWN, 504, true},
+        {"503 is the service's own", "{\"kind\":\"status\",\"status\":503}", false, 503, 503, false},
+    };
+    for (const auto& c : cases)
+    {
+        for (int bOnce = 0; bOnce < 2; ++bOnce)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (bOnce ? " / HttpSendOnce" : " / HttpSend"));
+            ASSERT_TRUE(CFakePlatform::Reset());
+            // (HttpSend's WinINet may try a cut exchange twice.)
+            Json::Value fault = ParseJson(c.pszFault);
+            fault["count"] = 2;
+            ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+            const CString strBody = c.bRefusedBody ? strRefused : VerifyBody();
+            std::vector<CString> before = LogLines();
+            CString strReply = L"untouched";
+            const int nResult = bOnce ? HttpSendOnce(Url(L"auth/verify"), strBody, CString(), strReply, HTTP_VERB_POST)
+                                      : HttpSend(Url(L"auth/verify"), strBody, CString(), strReply, HTTP_VERB_POST);
+            EXPECT_EQ(nResult, bOnce ? c.nOnce : c.nSend);
+            if (!bOnce)
+                continue;
+            EXPECT_EQ(RecordedAt("/auth/verify").size(), 1u) << "sent once";
+            if (c.nOnce == HTTP_REPLY_LOST || c.nOnce == 400)
+                EXPECT_EQ(strReply, L"") << "no half of a body is taken for the reply";
+            if (c.bLogged)
+                ExpectOneFailureLine(before, Url(L"auth/verify"));
+            else
+                EXPECT_EQ(LogLines().size(), before.size());
+        }
+    }
+}
+
 // A status that came back is the service's answer, also when WinINet asks
 // for the request to be sent again (an authentication challenge): a 401 is
 // a 401, sent once and not logged.
