@@ -80,6 +80,10 @@
 // The area picker to itself: a chosen area's delete button was clicked; its
 // button is destroyed once the click has returned. wParam: the area code.
 #define WM_AREA_REMOVE_CHOSEN (WM_APP + 0x59)
+// The notice of a pushed order to the special-offer grid, sent as the user
+// answers: wParam IDOK ("接受") or IDCANCEL ("拒绝", the system close),
+// lParam the order id.
+#define WM_ORDER_NOTICE_ANSWER (WM_APP + 0x5A)
 
 // Timer ids (SetTimer), from the same range.
 #define IDT_VOICE_TICK 2048     // order card's voice countdown, 1000 ms
@@ -115,7 +119,7 @@ constexpr UINT g_arrMessages[] = {
     WM_REMOVE_SEARCH_CHIP,
     WM_OFFER_NOTICE,       WM_INSURANCE_CREATE_DONE,
     WM_CUSTOM_CITY_REMOVE, WM_OFFER_BID_REFUSED,
-    WM_AREA_REMOVE_CHOSEN,
+    WM_AREA_REMOVE_CHOSEN, WM_ORDER_NOTICE_ANSWER,
 };
 
 constexpr bool AllDistinct()

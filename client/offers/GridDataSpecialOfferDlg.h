@@ -19,7 +19,7 @@
 #include "client/publish/SpecialOfferInfo.h"
 
 #include <deque>
-#include <set>
+#include <map>
 #include <vector>
 
 class CGridDataSpecialOfferDlg : public CFeedGridDlg
@@ -48,6 +48,7 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     afx_msg LRESULT OnSpecialOfferPush(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOrderNoticeAnswer(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOfferNotice(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
@@ -60,8 +61,11 @@ protected:
     void PrepareRows() override;
     // The order card of an offer, run modally (a seam for tests).
     virtual void RunOrderCard(const SpecialOfferInfo& offer);
-    // The notice of a pushed order, run modally: IDOK accepts (a seam for tests).
+    // The notice of a pushed order, run modally: IDOK accepts (a seam for
+    // tests). The notice sends the answer as it is given, before it returns.
     virtual int RunOrderNotice(const OrderDetailInfo& order);
+    // Sends the answer of an open notice unless it has gone already.
+    void AnswerNoticeOnce(int nOrderId, int nAnswer);
     // Sends the answer to a pushed order and shows its result.
     void AnswerPushedOrder(int nOrderId, bool bAccept);
 
@@ -86,9 +90,9 @@ protected:
 
     std::vector<SpecialOfferInfo*> m_rowIndex; // under m_csList
 
-    // UI thread: the pushed orders whose notice is open; the notices waiting
-    // for the one shown to be closed.
-    std::set<int> m_openNotices;
+    // UI thread: the pushed orders whose notice is open (1 once answered);
+    // the notices waiting for the one shown to be closed.
+    std::map<int, int> m_openNotices;
     std::deque<CString> m_pendingNotices;
     int m_bShowingNotice;
 };

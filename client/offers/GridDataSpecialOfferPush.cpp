@@ -31,15 +31,21 @@ LRESULT CGridDataSpecialOfferDlg::OnSpecialOfferPush(WPARAM wParam, LPARAM)
     if (!pOrder || pOrder->order_id <= 0 || m_bClosing || m_openNotices.count(pOrder->order_id))
         return 0;
     const int nOrderId = pOrder->order_id;
-    m_openNotices.insert(nOrderId);
+    m_openNotices[nOrderId] = 0;
     const int nAnswer = RunOrderNotice(*pOrder);
     pOrder.reset();
-    // "接受" accepts; "拒绝" or the system close refuses. A notice that ended
-    // any other way (the program quitting, a notice that could not be made)
-    // answers nothing: the order waits for the user.
-    if (nAnswer == IDOK || nAnswer == IDCANCEL)
-        AnswerPushedOrder(nOrderId, nAnswer == IDOK);
+    // The notice has sent its answer as the user gave it (OnOrderNoticeAnswer);
+    // one that did not hand it over is answered by how it ended.
+    AnswerNoticeOnce(nOrderId, nAnswer);
     m_openNotices.erase(nOrderId);
+    return 0;
+}
+
+LRESULT CGridDataSpecialOfferDlg::OnOrderNoticeAnswer(WPARAM wParam, LPARAM lParam)
+{
+    // At once: a later notice open over this one would hold its modal loop,
+    // and the answer with it, until that notice is answered too.
+    AnswerNoticeOnce((int)lParam, (int)wParam);
     return 0;
 }
 
@@ -47,6 +53,7 @@ int CGridDataSpecialOfferDlg::RunOrderNotice(const OrderDetailInfo& order)
 {
     CSpecialOrderBidsDlg notice;
     notice.m_order = order;
+    notice.m_hNotifyWnd = m_hWnd;
     // The notice comes by itself: it belongs to the main window (centred over
     // it, which gets the activation back), never to whatever pop-up is active,
     // such as an area picker that hides itself as the notice takes over.
@@ -54,6 +61,18 @@ int CGridDataSpecialOfferDlg::RunOrderNotice(const OrderDetailInfo& order)
     HWND hMain = pData && pData->m_hMainWnd ? pData->m_hMainWnd : ::GetAncestor(m_hWnd, GA_ROOT);
     notice.m_pParentWnd = CWnd::FromHandle(hMain);
     return (int)notice.DoModal();
+}
+
+void CGridDataSpecialOfferDlg::AnswerNoticeOnce(int nOrderId, int nAnswer)
+{
+    // "接受" accepts; "拒绝" or the system close refuses. A notice that ended
+    // any other way (the program quitting, a notice that could not be made)
+    // answers nothing: the order waits for the user.
+    auto it = m_openNotices.find(nOrderId);
+    if (it == m_openNotices.end() || it->second || (nAnswer != IDOK && nAnswer != IDCANCEL))
+        return;
+    it->second = 1; // before the request: its result box dispatches messages
+    AnswerPushedOrder(nOrderId, nAnswer == IDOK);
 }
 
 void CGridDataSpecialOfferDlg::AnswerPushedOrder(int nOrderId, bool bAccept)

@@ -1,6 +1,7 @@
 #include "client/offers/SpecialOrderBidsDlg.h"
 
 #include "common/CommonData.h"
+#include "common/Messages.h"
 #include "common/TimeText.h"
 #include "resources/OrdersRes.h"
 
@@ -22,7 +23,7 @@ BEGIN_MESSAGE_MAP(CSpecialOrderBidsDlg, CBaseDialog)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CSpecialOrderBidsDlg::CSpecialOrderBidsDlg() : CBaseDialog(IDD_SPECIAL_ORDER_BIDS, nullptr)
+CSpecialOrderBidsDlg::CSpecialOrderBidsDlg() : CBaseDialog(IDD_SPECIAL_ORDER_BIDS, nullptr), m_hNotifyWnd(nullptr)
 {
     m_bNoTitleButtons = 1;
 }
@@ -47,6 +48,25 @@ BOOL CSpecialOrderBidsDlg::OnInitDialog()
                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS, L"宋体");
     CenterWindow();
     return TRUE;
+}
+
+void CSpecialOrderBidsDlg::OnOK()
+{
+    Answer(IDOK);
+}
+
+void CSpecialOrderBidsDlg::OnCancel()
+{
+    Answer(IDCANCEL); // "拒绝", or the system close
+}
+
+void CSpecialOrderBidsDlg::Answer(int nAnswer)
+{
+    const int nOrderId = m_order.order_id;
+    const HWND hNotify = m_hNotifyWnd;
+    EndDialog(nAnswer);
+    if (hNotify)
+        ::SendMessageW(hNotify, WM_ORDER_NOTICE_ANSWER, (WPARAM)nAnswer, (LPARAM)nOrderId);
 }
 
 void CSpecialOrderBidsDlg::GetValueTexts(const OrderDetailInfo& order, CString (&texts)[6])

@@ -3,7 +3,10 @@
 // phone and name and the order text; "接受" ends it with IDOK, "拒绝" or the
 // system close command with IDCANCEL. Constructed without a parent and run
 // modally, owned by the main window, by the special-offer grid, which sends
-// the answer. UI thread only.
+// the answer: the notice hides and tells m_hNotifyWnd at once
+// (WM_ORDER_NOTICE_ANSWER), since a later notice may be open over this one
+// and keep its modal loop from returning for as long as it stays open.
+// UI thread only.
 #pragma once
 
 #include "client/offers/OrderDetailInfo.h"
@@ -24,6 +27,7 @@ public:
     void GetValuePlaces(CPoint (&places)[6]);
 
     OrderDetailInfo m_order; // assigned by the caller before the dialog runs
+    HWND m_hNotifyWnd;       // told the answer as it is given; may be null
     CFont m_font;
     CKVButton m_btnAccept;
     CKVButton m_btnReject;
@@ -31,6 +35,10 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    // Ends the notice with the answer, then tells m_hNotifyWnd.
+    void Answer(int nAnswer);
 
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()

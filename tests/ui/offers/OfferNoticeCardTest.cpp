@@ -306,6 +306,137 @@ TEST_F(COffersTest, APushedNoticeIsOwnedByTheMainWindowNotByAnOpenAreaPicker)
     grid.DestroyWindow();
 }
 
+namespace
+{
+// Two pushed orders, played from a thread timer (it fires inside the
+// notices' modal loops): with notice A open, order B is pushed, so that its
+// notice opens over A; A is accepted while B stays open; once A has gone,
+// what the service has of the answers is noted and B is ended by m_end.
+struct NestedNoticeScriptInfo
+{
+    HWND hGrid = nullptr;
+    int nOrderA = 0, nOrderB = 0;
+    int nSeq = 0;   // the service's last request before the pushes
+    MSG end = {};   // how B ends: a click, or the program's quit request
+    int nStep = 0;
+    HWND hNoticeA = nullptr;
+    size_t nAcceptsWhileBOpen = 0; // accepts at the service as B was about to end
+    size_t nRejectsWhileBOpen = 0;
+
+    static NestedNoticeScriptInfo& Get()
+    {
+        static NestedNoticeScriptInfo s;
+        return s;
+    }
+    static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+    {
+        CSpecialOrderBidsDlg* pNotice = dynamic_cast<CSpecialOrderBidsDlg*>(CWnd::FromHandlePermanent(hWnd));
+        if (pNotice && ::IsWindowVisible(hWnd))
+            ((std::vector<CSpecialOrderBidsDlg*>*)lParam)->push_back(pNotice);
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        NestedNoticeScriptInfo& s = Get();
+        std::vector<CSpecialOrderBidsDlg*> shown;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &NestedNoticeScriptInfo::Each, (LPARAM)&shown);
+        if (s.nStep == 0 && shown.size() == 1 && shown[0]->m_order.order_id == s.nOrderA)
+        {
+            s.hNoticeA = shown[0]->m_hWnd;
+            OrderDetailInfo* pOrder = new OrderDetailInfo;
+            pOrder->order_id = s.nOrderB;
+            ::PostMessageW(s.hGrid, WM_SPECIAL_OFFER_PUSH, (WPARAM)pOrder, 0);
+            s.nStep = 1;
+        }
+        else if (s.nStep == 1 && shown.size() == 2)
+        {
+            ::PostMessageW(s.hNoticeA, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            s.nStep = 2;
+        }
+        else if (s.nStep == 2 && shown.size() == 1 && shown[0]->m_order.order_id == s.nOrderB)
+        {
+            s.nAcceptsWhileBOpen = RequestsTo("/order/truckorders/bids", s.nSeq).size();
+            s.nRejectsWhileBOpen = RequestsTo("/order/truckorders/rejectorder", s.nSeq).size();
+            ::PostMessageW(shown[0]->m_hWnd, s.end.message, s.end.wParam, 0);
+            s.nStep = 3;
+        }
+    }
+};
+} // namespace
+
+// A second push while a notice is open opens its notice over the first. The
+// first, accepted then, has its answer at the service while the second is
+// still open, whether the second is then refused or the program quits with
+// it open; each order is answered once, the quitting one not at all.
+TEST_F(COffersTest, AnAnswerGivenWhileALaterNoticeIsOpenGoesOutAtOnce)
+{
+    struct
+    {
+        MSG end;
+        const char* pszAnswerB; // the service's record of B's answer, or null for none
+    } cases[] = {
+        {Click(IDCANCEL), "rejected"},
+        {Message(WM_QUIT, 0), nullptr},
+    };
+    CGridDataSpecialOfferDlg grid;
+    ASSERT_TRUE(grid.Create(IDD_GRID_DATA, Host()));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszAnswerB ? c.pszAnswerB : "quit");
+        ShownBoxes().clear();
+        NestedNoticeScriptInfo& s = NestedNoticeScriptInfo::Get();
+        s = NestedNoticeScriptInfo();
+        s.hGrid = grid.m_hWnd;
+        s.end = c.end;
+        s.nSeq = LastRequestSeq();
+        s.nOrderA = Control(L"POST", CString(L"offers/push"), Json::Value(Json::objectValue))["order_id"].asInt();
+        s.nOrderB = Control(L"POST", CString(L"offers/push"), Json::Value(Json::objectValue))["order_id"].asInt();
+        ASSERT_GT(s.nOrderA, 0);
+        ASSERT_GT(s.nOrderB, 0);
+        OrderDetailInfo* pOrder = new OrderDetailInfo;
+        pOrder->order_id = s.nOrderA;
+        const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 30, &NestedNoticeScriptInfo::Tick);
+        grid.SendMessage(WM_SPECIAL_OFFER_PUSH, (WPARAM)pOrder, 0); // runs A, and B over it, until both end
+        ::KillTimer(nullptr, nTimer);
+        MSG msg;
+        const bool bQuit = ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        EXPECT_EQ(!c.pszAnswerB, bQuit) << "the quit request is passed on";
+
+        ASSERT_EQ(s.nStep, 3) << "B was shown over A";
+        EXPECT_EQ(s.nAcceptsWhileBOpen, 1u) << "A's answer is at the service before B is answered";
+        EXPECT_EQ(s.nRejectsWhileBOpen, 0u);
+        const std::vector<Json::Value> accepts = RequestsTo("/order/truckorders/bids", s.nSeq);
+        const std::vector<Json::Value> rejects = RequestsTo("/order/truckorders/rejectorder", s.nSeq);
+        ASSERT_EQ(accepts.size(), 1u) << "A is answered once";
+        EXPECT_EQ(accepts[0]["data"]["CommonStr"], s.nOrderA);
+        Json::Value answerA, answerB;
+        const Json::Value state = Control(L"GET", CString(L"offers/state"));
+        for (const Json::Value& p : state["pushed"])
+        {
+            if (p["order_id"] == s.nOrderA)
+                answerA = p["answer"];
+            if (p["order_id"] == s.nOrderB)
+                answerB = p["answer"];
+        }
+        EXPECT_EQ(answerA, "accepted");
+        if (c.pszAnswerB)
+        {
+            ASSERT_EQ(rejects.size(), 1u) << "B is answered once";
+            EXPECT_EQ(rejects[0]["data"]["CommonStr"], s.nOrderB);
+            EXPECT_EQ(answerB, c.pszAnswerB);
+            EXPECT_EQ(ShownBoxes().size(), 2u) << "one result for each answer";
+        }
+        else
+        {
+            EXPECT_TRUE(rejects.empty()) << "an answer to a notice the program quit";
+            EXPECT_TRUE(answerB.isNull()) << "B waits for the user: " << answerB.toStyledString();
+            EXPECT_EQ(ShownBoxes().size(), 1u) << "A's result only";
+        }
+        EXPECT_TRUE(BoxShown(L"操作成功!"));
+    }
+    grid.DestroyWindow();
+}
+
 TEST_F(COffersTest, NoticeValueTextsOfOtherDaysAndUnknownAreas)
 {
     OrderDetailInfo order = SampleOrder();
