@@ -124,7 +124,10 @@ void CFeedGridDlg::StartFeed(int bPolling)
     // dialog's end joins an ending worker.
     int& bRunning = bPolling ? m_bPollingRunning : m_bOlderRunning;
     HANDLE& hThread = bPolling ? m_hFeedThread : m_hOlderThread;
-    if (StartFeedWorker(m_endedWorkers, bRunning, hThread, FeedThreadProc, this, bPolling ? 1 : 0) < 0 && !bPolling)
+    // A load of older rows extends the rows of the filter shown now.
+    if (StartFeedWorker(m_endedWorkers, bRunning, hThread, FeedThreadProc, this, bPolling ? 1 : 0,
+                        m_nFilterSerial) < 0 &&
+        !bPolling)
         m_bLoadingOlder = 0;
 }
 
@@ -338,11 +341,12 @@ DWORD WINAPI CFeedGridDlg::FeedThreadProc(LPVOID pParam)
     ThreadJobInfo* pJob = (ThreadJobInfo*)pParam;
     CFeedGridDlg* pThis = (CFeedGridDlg*)pJob->pOwner;
     int bPolling = pJob->nParam;
+    int nSerial = pJob->nTag;
     pJob->Delete();
     try
     {
         if (pThis)
-            pThis->RunFeed(bPolling);
+            pThis->RunFeed(bPolling, nSerial);
     }
     catch (...)
     {
@@ -371,7 +375,7 @@ bool CFeedGridDlg::Nap(DWORD dwMs)
     return NapOnWakeEvent(m_hWakeEvent, m_bClosing, dwMs);
 }
 
-void CFeedGridDlg::RunFeed(int bPolling)
+void CFeedGridDlg::RunFeed(int bPolling, int nStartSerial)
 {
     // The window as it was when the worker started: once it is destroyed a
     // late post fails instead of reaching the thread's own queue.
@@ -414,7 +418,7 @@ void CFeedGridDlg::RunFeed(int bPolling)
         if (nFromNo != 0 || !m_bNeedsDeparture)
         {
             // Tests: a sign that the worker finds the lock taken and waits for it.
-            if (bPolling && m_hRequestLockWait)
+            if (m_hRequestLockWait)
             {
                 if (::TryEnterCriticalSection(m_csRequest))
                     m_csRequest.Unlock();
@@ -423,7 +427,7 @@ void CFeedGridDlg::RunFeed(int bPolling)
             }
             CSingleLock requestLock(&m_csRequest);
             bool bShowLoading = false;
-            bool bGoOn = RunFeedCycle(bPolling, hFeed, hMain, bQuiet, bShowLoading);
+            bool bGoOn = RunFeedCycle(bPolling, nStartSerial, hFeed, hMain, bQuiet, bShowLoading);
             requestLock.Unlock();
             if (bShowLoading && !m_bClosing)
                 ::PostMessageW(hMain, WM_SHOW_LOADING, 0, 0);
@@ -443,7 +447,8 @@ void CFeedGridDlg::RunFeed(int bPolling)
     MarkWorkerEnded(bPolling);
 }
 
-bool CFeedGridDlg::RunFeedCycle(int bPolling, HWND hFeed, HWND hMain, int& bQuiet, bool& bShowLoading)
+bool CFeedGridDlg::RunFeedCycle(int bPolling, int nStartSerial, HWND hFeed, HWND hMain, int& bQuiet,
+                                bool& bShowLoading)
 {
     // The filter as the UI thread last handed it over.
     int nFromNo, nSerial;
@@ -457,8 +462,10 @@ bool CFeedGridDlg::RunFeedCycle(int bPolling, HWND hFeed, HWND hMain, int& bQuie
         // that filter; the stop is taken at the top.
         if (m_bStopFeed)
             return true;
-        // A reset asked for meanwhile belongs to the polling worker.
-        if (!bPolling && m_bResetPending)
+        // A reset asked for meanwhile belongs to the polling worker. Rows
+        // dropped meanwhile (a clearing, whose stop the polling worker may
+        // have taken already) leave nothing for the older ones to extend.
+        if (!bPolling && (m_bResetPending || m_nFilterSerial != nStartSerial))
             return false;
         nFromNo = m_nFromNo;
         toAreas = m_toAreas;

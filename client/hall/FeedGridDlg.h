@@ -20,13 +20,16 @@
 // nothing of its reply. A reset belongs to the polling worker: a one-shot
 // worker that finds one pending ends without work (rows below the oldest of
 // a list about to be emptied would start the new list without its newest
-// id). The records and their ids change under m_csList. Workers tell the UI
-// thread by posting WM_FEED_ROWS_READY and WM_FEED_RESET_GRID (the grid's
-// reset for a new filter) to this dialog and WM_SHOW_LOADING /
-// WM_SESSION_EXPIRED to the main window; the UI thread sets up rows and
-// scrolls under m_csGrid (taken before m_csList) and tells the page the
-// grid's paging state (WM_GRID_SCROLLED) after each batch and scroll, while
-// the feed is the one shown.
+// id); so does one that finds the serial moved since it was started (the
+// rows it was to extend are gone: a clearing's stop mark is the polling
+// worker's, which may have taken it already). The records and their ids
+// change under m_csList. Workers tell the UI thread by posting
+// WM_FEED_ROWS_READY and WM_FEED_RESET_GRID (the grid's reset for a new
+// filter) to this dialog and WM_SHOW_LOADING / WM_SESSION_EXPIRED to the
+// main window; the UI thread sets up rows and scrolls under m_csGrid (taken
+// before m_csList) and tells the page the grid's paging state
+// (WM_GRID_SCROLLED) after each batch and scroll, while the feed is the one
+// shown.
 // Workers sleep on m_hWakeEvent, so a filter change, a stop or the dialog's
 // end cuts a sleep short; the dialog's end joins them (bounded), and no
 // request is sent and nothing is posted once it has begun. A worker still in
@@ -93,8 +96,8 @@ public:
     HWND m_hNotifyWnd; // the page: receives WM_GRID_SCROLLED
     int m_nHighlightRows;
     std::atomic<int> m_bStopFeed;
-    // Tests: an event the polling worker sets when it finds m_csRequest taken
-    // and waits for it (set before the worker starts).
+    // Tests: an event a worker sets when it finds m_csRequest taken and waits
+    // for it (set before the worker starts).
     HANDLE m_hRequestLockWait;
 
     static const int DEFAULT_FROM_NO = 120000; // the departure of a new or cleared feed
@@ -181,11 +184,13 @@ protected:
 
 private:
     static DWORD WINAPI FeedThreadProc(LPVOID pParam);
-    void RunFeed(int bPolling);
+    // nStartSerial: for older rows, the filter serial of the rows they extend.
+    void RunFeed(int bPolling, int nStartSerial);
     // One cycle under m_csRequest; false when a worker for older rows finds a
-    // reset pending (it ends without work). bShowLoading: the cycle showed the
-    // loading pop-up, hidden once the lock is left.
-    bool RunFeedCycle(int bPolling, HWND hFeed, HWND hMain, int& bQuiet, bool& bShowLoading);
+    // reset pending or the rows it was started for dropped (it ends without
+    // work). bShowLoading: the cycle showed the loading pop-up, hidden once
+    // the lock is left.
+    bool RunFeedCycle(int bPolling, int nStartSerial, HWND hFeed, HWND hMain, int& bQuiet, bool& bShowLoading);
     // Waits up to dwMs for the wake event; false when the dialog is ending.
     bool Nap(DWORD dwMs);
     // Under m_csWorker: the worker of this kind has ended (for older rows,

@@ -172,7 +172,7 @@ void CloseEndedWorkers(std::vector<HANDLE>& handles)
 }
 
 int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hThread,
-                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam)
+                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam, int nTag)
 {
     CloseEndedWorkers(endedWorkers);
     if (bRunning)
@@ -185,6 +185,7 @@ int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hT
     ThreadJobInfo* pJob = new ThreadJobInfo;
     pJob->pOwner = pOwner;
     pJob->nParam = nParam;
+    pJob->nTag = nTag;
     HANDLE hNew = ::CreateThread(nullptr, 0, pProc, pJob, 0, nullptr);
     if (!hNew)
     {

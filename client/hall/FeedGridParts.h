@@ -88,9 +88,10 @@ void CloseEndedWorkers(std::vector<HANDLE>& handles);
 // closes ended workers' handles; starts none while bRunning is set (0);
 // moves the handle of the last worker of this kind, which has marked itself
 // ended and is leaving, to the ended list; runs pProc with a ThreadJobInfo
-// of pOwner and nParam (1: bRunning set, hThread its handle; -1: no thread).
+// of pOwner, nParam and nTag (1: bRunning set, hThread its handle; -1: no
+// thread).
 int StartFeedWorker(std::vector<HANDLE>& endedWorkers, int& bRunning, HANDLE& hThread,
-                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam);
+                    LPTHREAD_START_ROUTINE pProc, void* pOwner, int nParam, int nTag);
 // The dialog's end, under the worker lock: the ended workers' handles and
 // the two workers' own, the slots emptied (joined with JoinFeedWorkers
 // outside the lock).

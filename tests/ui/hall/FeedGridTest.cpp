@@ -492,6 +492,48 @@ TEST_F(FeedGridTest, AClearingWhileTheWorkerWaitsForTheLockEndsItWithoutACycle)
     EXPECT_EQ(0, m_pGrid->GetOrderCount());
 }
 
+// A load of older rows that waits behind a poll for the request lock, and a
+// search cleared meanwhile: the polling worker ends and takes the stop mark
+// before the load reads the filter (the test holds the filter lock until
+// then). The load extends rows that are gone: it sends nothing, and the
+// cleared grid stays empty.
+TEST_F(FeedGridTest, AClearedSearchStaysEmptyWhenALoadOfOlderRowsWaitedBehindAPoll)
+{
+    HANDLE hWaiting = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_pGrid->m_hRequestLockWait = hWaiting;
+    FirstLoad();
+    PlaceOrders(20, Fields(120000));
+    ASSERT_TRUE(WaitCount(40)); // a full grid: its bottom asks for older rows
+    int nSeq = LastRequestSeq();
+    ASSERT_TRUE(InjectHallFault("delay", "/order/search", "ms", 10000));
+    ASSERT_TRUE(WaitForHeldRequest("/order/search", nSeq));
+    m_pGrid->ScrolledToBottom();
+    ASSERT_EQ(1, m_pGrid->m_bLoadingOlder);
+    bool bWaited = PollUntil([&] { return ::WaitForSingleObject(hWaiting, 0) == WAIT_OBJECT_0; }, 8000);
+    bool bPollEnded = false;
+    int nCleared = 0;
+    if (bWaited)
+    {
+        m_pGrid->ClearAndStop();
+        nCleared = LastRequestSeq();
+        CSingleLock filterLock(&m_pGrid->m_csFilter);
+        ReleaseHeldReplies("/order/search");
+        bPollEnded = PollUntil([&] { return !m_pGrid->IsPolling(); }, 8000);
+    }
+    if (!bWaited)
+        ReleaseHeldReplies("/order/search");
+    ASSERT_TRUE(bWaited) << "the load of older rows did not come to the lock";
+    ASSERT_TRUE(bPollEnded) << "the polling worker did not end";
+    ASSERT_TRUE(PollUntil([&] { return m_pGrid->m_bLoadingOlder == 0; }, 15000));
+    m_pGrid->m_hRequestLockWait = nullptr;
+    ::CloseHandle(hWaiting);
+    DispatchPosted();
+    EXPECT_TRUE(RequestsTo("/order/search", nCleared).empty()) << "a load with the default filter";
+    EXPECT_EQ(0, m_pGrid->GetOrderCount()) << "the cleared grid was filled again";
+    EXPECT_EQ(0, m_pGrid->m_nNewestOrderId);
+    EXPECT_EQ(0, m_pGrid->m_nOldestOrderId);
+}
+
 // The UI thread never waits for a feed request: a filter change or a
 // clearing while a cycle waits for its reply returns with the reply still
 // held. The next cycle starts over with the new filter; a clearing keeps
