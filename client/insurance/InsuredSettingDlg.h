@@ -15,16 +15,20 @@
 // still queued as the form goes by the form.
 //
 // The creation and the payment each go out once per press. A creation with
-// no reply sends the user to the policy list before trying again. When a
-// payment's outcome is unknown (no reply, a failed or an unreadable one) the
-// same worker asks for the policy's detail before the form is given back: a
-// policy found paid ends the run as a payment does. One found unpaid after a
-// reply that never came is no proof (a slow service may still pay it), nor
+// no reply, or whose reply was lost, sends the user to the policy list
+// before trying again. When a payment's outcome is unknown (no reply, a
+// failed, lost or unreadable one) the same worker asks for the policy's
+// detail before the form is given back: a policy found paid ends the run as
+// a payment does. One found unpaid after a request that got no status back
+// (or a gateway's 502 or 504) is no proof (a slow service may still pay it), nor
 // is a detail that gives no answer: that policy stays open on the form, and
-// the next press settles it before anything else (its detail again; paid:
-// shown; unpaid: paid again under the same serial number, whatever the form
-// shows now; cancelled: a new policy). No second policy is created while the
-// first may still be paid.
+// the next press settles it before anything else, whatever the form shows
+// now and whether it could buy (its detail again; paid: shown; unpaid: paid
+// again under the same serial number; cancelled: a new policy). No second
+// policy is created while the first may still be paid. The open policy is let
+// go once the service says it will not be paid: a re-payment refused with
+// its detail then unpaid, or a detail refused (no such policy); the next
+// press buys anew.
 #pragma once
 
 #include "ui/BaseDialog.h"
@@ -107,8 +111,10 @@ public:
 
     void RequestRate();
     bool UpdatePremium();
-    // The checks before a purchase run; false after telling the user why.
+    // The checks before a new policy is bought; false after telling the user why.
     bool CheckBeforePurchase(float& fAmountWan);
+    // The rate of m_dRate is that of the current choices.
+    bool IsQuoteCurrent() const;
 
     afx_msg void OnPickFrom();
     afx_msg void OnPickTo();
@@ -133,6 +139,11 @@ protected:
     bool ChoicesComplete() const;
     void OpenPicker(int nSelector);
     void StartWorker(int nStep, const Json::Value& request);
+    // The run the form's values would make now (premium 0 without a quote).
+    PurchaseRunInfo RunFromForm();
+    // A new policy from the form's values: the checks, then its creation;
+    // false when the checks stopped it.
+    bool StartNewPolicy();
     // Holds (or frees) the pay button and every input of the form.
     void HoldForPurchaseRun(bool bHold);
     void EndPurchaseRun();

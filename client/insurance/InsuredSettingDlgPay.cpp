@@ -41,6 +41,9 @@ const wchar_t g_strEarlierPaid[] = L"上一份保单已支付成功，本次未�
 const wchar_t g_strEarlierFirst[] = L"上一份保单的支付结果尚未确定，将先支付该保单。\r\n";
 const wchar_t g_strCreationUnconfirmed[] =
     L"未能确认保单是否已创建，请先在“投保记录”中查看，再决定是否重新投保。";
+// The open policy let go: the service said it is not paid and this press
+// did not pay it, or that it has no such policy.
+const wchar_t g_strOpenPolicyDropped[] = L"该保单未能支付，下次支付将按当前填写的内容重新投保。";
 
 // What a purchase worker needs, copied on the UI thread.
 struct PurchaseJobInfo
@@ -49,6 +52,7 @@ struct PurchaseJobInfo
     HWND hMainWnd = nullptr; // for the loading pop-up; null: none shown
     int nStep = 0;
     int nSerialNo = 0; // the policy paid (kStepPay)
+    bool bOpenPolicy = false; // that policy was left open by an earlier press
     Json::Value request;
 };
 
@@ -71,6 +75,25 @@ bool IsPayOutcomeKnown(int nResult, const CString& strReply)
     int bSuccess = 0;
     CString strMessage;
     return nResult == 0 && ReadPayReply(strReply, bSuccess, strMessage);
+}
+
+// The service said that this press does not pay: a refusal, or a reply
+// that says it did not pay.
+bool IsPayRefused(int nResult, const CString& strReply)
+{
+    if (IsNullReply(strReply))
+        return false;
+    if (nResult == 400)
+        return true;
+    int bSuccess = 0;
+    CString strMessage;
+    return nResult == 0 && ReadPayReply(strReply, bSuccess, strMessage) && !bSuccess;
+}
+
+// A detail request the service refused: it has no such policy to pay.
+bool IsDetailRefused(int nResult, const CString& strReply)
+{
+    return nResult == 400 && !IsNullReply(strReply);
 }
 
 // The creation request of a run.
@@ -136,8 +159,7 @@ bool CInsuredSettingDlg::CheckBeforePurchase(float& fAmountWan)
             return Notice(t.pszMessage), false;
     }
     // The premium sent is the one of the current choices and amount.
-    if (!m_bQuoted || m_nQuotedFrom != m_nFromArea || m_nQuotedTo != m_nToArea ||
-        m_nQuotedCargo != m_comboCargo.GetCurSel() || m_nQuotedType != m_comboType.GetCurSel())
+    if (!IsQuoteCurrent())
         return Notice(L"未能获取当前线路和险种的费率，请重新选择后再试"), false;
     CString strAmount;
     GetDlgItemText(IDC_INSSET_AMOUNT, strAmount);
@@ -152,37 +174,64 @@ bool CInsuredSettingDlg::CheckBeforePurchase(float& fAmountWan)
     return true;
 }
 
+bool CInsuredSettingDlg::IsQuoteCurrent() const
+{
+    return m_bQuoted && m_nQuotedFrom == m_nFromArea && m_nQuotedTo == m_nToArea &&
+           m_nQuotedCargo == m_comboCargo.GetCurSel() && m_nQuotedType == m_comboType.GetCurSel();
+}
+
+PurchaseRunInfo CInsuredSettingDlg::RunFromForm()
+{
+    PurchaseRunInfo run;
+    CString strAmount;
+    GetDlgItemText(IDC_INSSET_AMOUNT, strAmount);
+    GetDlgItemText(IDC_INSSET_PLATE, run.strPlate);
+    GetDlgItemText(IDC_INSSET_PACKAGES, run.strPackages);
+    GetDlgItemText(IDC_INSSET_WAYBILL, run.strWaybill);
+    run.nFromArea = m_nFromArea;
+    run.nToArea = m_nToArea;
+    run.nCargo = m_comboCargo.GetCurSel();
+    run.nType = m_comboType.GetCurSel();
+    run.dAmount = _wtof(strAmount) * 10000.0;
+    run.dRate = m_dRate;
+    // Without a quote of these choices the form has no premium (0), which no
+    // policy was created with.
+    const float fAmountWan = (float)_wtof(strAmount);
+    if (IsQuoteCurrent() && fAmountWan > 0.0f && fAmountWan <= 500.0f)
+    {
+        run.dPremium = ComputePremium(fAmountWan, m_dRate);
+        run.dPremiumShown = RoundPremiumShown(run.dPremium);
+    }
+    return run;
+}
+
+bool CInsuredSettingDlg::StartNewPolicy()
+{
+    float fAmountWan = 0;
+    if (!CheckBeforePurchase(fAmountWan))
+        return false;
+    m_run = RunFromForm();
+    HoldForPurchaseRun(true);
+    StartWorker(kStepCreate, CreationRequest(m_run));
+    return true;
+}
+
 void CInsuredSettingDlg::OnPayClicked()
 {
     if (m_bPayRunning)
         return;
-    float fAmountWan = 0;
-    if (!CheckBeforePurchase(fAmountWan))
-        return;
-    CString strAmount;
-    GetDlgItemText(IDC_INSSET_AMOUNT, strAmount);
-    m_run = PurchaseRunInfo();
-    GetDlgItemText(IDC_INSSET_PLATE, m_run.strPlate);
-    GetDlgItemText(IDC_INSSET_PACKAGES, m_run.strPackages);
-    GetDlgItemText(IDC_INSSET_WAYBILL, m_run.strWaybill);
-    m_run.nFromArea = m_nFromArea;
-    m_run.nToArea = m_nToArea;
-    m_run.nCargo = m_comboCargo.GetCurSel();
-    m_run.nType = m_comboType.GetCurSel();
-    m_run.dAmount = _wtof(strAmount) * 10000.0;
-    m_run.dRate = m_dRate;
-    m_run.dPremium = m_dPremium;
-    m_run.dPremiumShown = m_dPremiumShown;
-    HoldForPurchaseRun(true);
-    if (m_nOpenSerial > 0)
+    if (m_nOpenSerial <= 0)
     {
-        // A payment that may still go through comes first.
-        Json::Value detail(Json::objectValue);
-        detail["CommonInt"] = m_nOpenSerial;
-        StartWorker(kStepSettle, detail);
+        StartNewPolicy();
         return;
     }
-    StartWorker(kStepCreate, CreationRequest(m_run));
+    // A payment that may still go through comes first. Settling it needs
+    // the policy alone: the form's values only tell whether they changed.
+    m_run = RunFromForm();
+    HoldForPurchaseRun(true);
+    Json::Value detail(Json::objectValue);
+    detail["CommonInt"] = m_nOpenSerial;
+    StartWorker(kStepSettle, detail);
 }
 
 void CInsuredSettingDlg::HoldForPurchaseRun(bool bHold)
@@ -208,6 +257,7 @@ void CInsuredSettingDlg::StartWorker(int nStep, const Json::Value& request)
     PurchaseJobInfo* pJob = new PurchaseJobInfo;
     pJob->pForm = m_pResultTarget;
     pJob->nSerialNo = m_nSerialNo;
+    pJob->bOpenPolicy = nStep == kStepPay && m_nOpenSerial > 0 && m_nOpenSerial == m_nSerialNo;
     CCommonData* pData = GetCommonData();
     if (pData && pData->m_hMainWnd && IsWindowVisible())
         pJob->hMainWnd = pData->m_hMainWnd;
@@ -234,7 +284,10 @@ UINT __cdecl CInsuredSettingDlg::PurchaseThreadProc(LPVOID pParam)
     else
     {
         pResult->nResult = SendServiceRequestOnce(g_strUrlInsurancePay, pJob->request, pResult->strReply);
-        if (!IsPayOutcomeKnown(pResult->nResult, pResult->strReply))
+        // An open policy refused now may have been paid by its earlier
+        // request, or may never be: its detail tells which.
+        if (!IsPayOutcomeKnown(pResult->nResult, pResult->strReply) ||
+            (pJob->bOpenPolicy && IsPayRefused(pResult->nResult, pResult->strReply)))
         {
             // The service may have taken the money: its policy tells.
             Json::Value detail(Json::objectValue);
@@ -279,9 +332,10 @@ LRESULT CInsuredSettingDlg::OnCreateDone(WPARAM wParam, LPARAM lParam)
         return SettleOpenPolicy(*pResult), 0;
     if (pResult->nResult == 401) // the main window was told
         return EndPurchaseRun(), 0;
-    if (IsOutcomeUnknown(pResult->nResult))
+    if (IsOutcomeUnknown(pResult->nResult) || pResult->nResult == HTTP_REPLY_LOST)
     {
-        // A policy may have been created: an unpaid one costs nothing, but
+        // A policy may have been created (with a lost reply it was, under a
+        // serial number not known here): an unpaid one costs nothing, but
         // the user should know before making another.
         Notice(g_strCreationUnconfirmed);
         return EndPurchaseRun(), 0;
@@ -334,6 +388,13 @@ void CInsuredSettingDlg::SettleOpenPolicy(const InsuranceWorkerResult& result)
     InsurancePolicyInfo policy;
     if (!ReadPolicyDetail(m_hWnd, result.nResult, result.strReply, m_nOpenSerial, policy))
     {
+        if (IsDetailRefused(result.nResult, result.strReply))
+        {
+            // No such policy: nothing of it can be paid any more.
+            m_nOpenSerial = 0;
+            ShowInsuranceFailure(m_hWnd, g_strOpenPolicyDropped);
+            return EndPurchaseRun();
+        }
         // Still not known: it stays open, and nothing is created or paid.
         if (result.nResult != 401 && !IsNullReply(result.strReply))
             Notice(g_strPaymentUnconfirmed);
@@ -342,9 +403,11 @@ void CInsuredSettingDlg::SettleOpenPolicy(const InsuranceWorkerResult& result)
     const bool bSame = m_openRun.IsSameAs(m_run);
     if (policy.IsCancelled())
     {
-        // Never paid, and never will be: this press makes a new one.
+        // Never paid, and never will be: this press makes a new one, as any
+        // new purchase, from the form as it is.
         m_nOpenSerial = 0;
-        StartWorker(kStepCreate, CreationRequest(m_run));
+        if (!StartNewPolicy())
+            EndPurchaseRun();
         return;
     }
     // From here on the run is the open policy's, whatever the form shows.
@@ -401,15 +464,23 @@ void CInsuredSettingDlg::SettleUncertainPayment(const InsuranceWorkerResult& res
         return;
     }
     // An unpaid detail proves nothing while an earlier request of this policy
-    // may still be served: when this one's reply never came, or when the
-    // policy was open already.
+    // may still be served: when this one got no status back, or when the
+    // policy was open already, unless the service has now refused to pay it.
+    // A refused detail says there is nothing to pay.
     const bool bNoReply = IsOutcomeUnknown(result.nResult);
-    // A lost reply is no failure to show; a reply that came is.
-    const CString strFailure =
-        bNoReply ? CString() : InsuranceFailureText(result.nResult, result.strReply) + L"\r\n";
-    if (!bAnswered || (!policy.IsCancelled() && (bNoReply || m_nOpenSerial == m_nSerialNo)))
+    const bool bWasOpen = m_nOpenSerial == m_nSerialNo;
+    const bool bNoSuchPolicy = IsDetailRefused(result.nCheckResult, result.strCheckReply);
+    const bool bSettled =
+        bNoSuchPolicy || (bAnswered && (policy.IsCancelled() ||
+                                        (!bNoReply && (!bWasOpen || IsPayRefused(result.nResult, result.strReply)))));
+    // A reply that never came, or came and was lost, is no failure to show;
+    // one that came is.
+    const CString strFailure = bNoReply || result.nResult == HTTP_REPLY_LOST
+                                   ? CString()
+                                   : InsuranceFailureText(result.nResult, result.strReply) + L"\r\n";
+    if (!bSettled)
     {
-        if (m_nOpenSerial != m_nSerialNo)
+        if (!bWasOpen)
         {
             m_nOpenSerial = m_nSerialNo;
             m_openRun = m_run;
@@ -417,9 +488,9 @@ void CInsuredSettingDlg::SettleUncertainPayment(const InsuranceWorkerResult& res
         Notice(strFailure + g_strPaymentUnconfirmed);
         return;
     }
-    if (m_nOpenSerial == m_nSerialNo)
+    if (bWasOpen)
         m_nOpenSerial = 0;
-    ShowInsuranceFailure(m_hWnd, strFailure + g_strNotPaid);
+    ShowInsuranceFailure(m_hWnd, strFailure + (bWasOpen || bNoSuchPolicy ? g_strOpenPolicyDropped : g_strNotPaid));
 }
 
 void CInsuredSettingDlg::AfterPayment(const InsurancePolicyInfo* pPolicy)

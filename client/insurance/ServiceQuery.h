@@ -16,7 +16,8 @@ CString InsuranceFailureText(int nResult, const CString& strReply);
 // caption "错误".
 void ShowInsuranceFailure(HWND hOwner, const CString& strText);
 // A one-time request's result that tells nothing of what the service did:
-// sent, or maybe sent, and no status came back (HTTP_OUTCOME_UNKNOWN; also
+// sent, or maybe sent, and no status of the service came back
+// (HTTP_OUTCOME_UNKNOWN, a gateway's 502 or 504 included; also
 // -1, a time-out or a closed connection, and 4, a status that could not be
 // read, which do not prove that nothing went out).
 bool IsOutcomeUnknown(int nResult);

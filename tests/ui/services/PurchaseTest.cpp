@@ -128,9 +128,49 @@ bool PayWithoutReply(Form& form, CBoxScript& boxes)
     return bEnded;
 }
 
+// A gateway between the client and the service answers a request at once
+// with nStatus (502, 504) while the service serves it when the test
+// releases it.
+Json::Value GatewayFault(const char* pszPath, int nStatus)
+{
+    Json::Value f = Fault("status", pszPath);
+    f["status"] = nStatus;
+    f["serve"] = true;
+    f["ms"] = 600000;
+    return f;
+}
+
+// A case of its own: the service's state as at the start, 1000 yuan in the
+// wallet, no box seen yet.
+bool StartCase(CBoxScript& boxes)
+{
+    if (!CFakePlatform::Reset())
+        return false;
+    Control(L"POST", L"insurance", Balance(1000));
+    boxes.m_shown.clear();
+    return true;
+}
+
+// Presses pay with a fault on the pay request; false when the run did not end.
+bool PayWithFault(Form& form, const Json::Value& fault)
+{
+    CFakePlatform::InjectFault(fault);
+    form.Pay();
+    return PumpUntil([&] { return !form.Running(); }, 20000);
+}
+
+Json::Value Wallet(double d)
+{
+    Json::Value v;
+    v["balance"] = d;
+    return v;
+}
+
 // After a payment whose outcome is not known.
 const wchar_t g_strUnconfirmed[] =
     L"未能确认本次支付的结果，请先在“投保记录”中查看该保单是否已支付，再决定是否重新支付。";
+// An open policy let go.
+const wchar_t g_strDropped[] = L"该保单未能支付，下次支付将按当前填写的内容重新投保。";
 
 std::vector<Json::Value> Pays()
 {
@@ -350,40 +390,53 @@ TEST_F(ServicesUi, PaymentThatTimesOutOrFailsIsNeverPaid)
 }
 
 // The service pays more slowly than the client waits and goes on after the
-// client has given up (the late fault, served when the test releases it).
-// The next press settles that same policy before anything else, with the
-// same or with other choices, whether the slow payment went through before
-// it or not: one policy is paid in all, and no second one is created.
+// client has given up (the late fault, served when the test releases it),
+// or a gateway answers the pay request 502 or 504 at once while the service
+// pays it later. The next press settles that same policy before anything
+// else, with the same or with other choices, whether the slow payment went
+// through before it or not: one policy is paid in all, and no second one is
+// created.
 TEST_F(ServicesUi, SlowPaymentIsSettledByTheNextPressAndPaidOnce)
 {
     struct
     {
         const char* pszName;
+        int nGateway;              // the gateway's status; 0: the client's time-out
         bool bOtherChoices;        // another insurance type before the next press
         bool bPaidBeforeNextPress; // the slow payment served before the next press
         const wchar_t* pszNextText; // the first box of the next press
     } const cases[] = {
-        {"same choices, paid meanwhile", false, true, L"支付结果已确认：该保单已支付成功。"},
-        {"other choices, paid meanwhile", true, true, L"上一份保单已支付成功，本次未另行投保。"},
-        {"same choices, still unpaid", false, false, L"立即用余额支付保费30元，将从您的钱包扣除30元。"},
-        {"other choices, still unpaid", true, false,
+        {"same choices, paid meanwhile", 0, false, true, L"支付结果已确认：该保单已支付成功。"},
+        {"other choices, paid meanwhile", 0, true, true, L"上一份保单已支付成功，本次未另行投保。"},
+        {"same choices, still unpaid", 0, false, false, L"立即用余额支付保费30元，将从您的钱包扣除30元。"},
+        {"other choices, still unpaid", 0, true, false,
          L"上一份保单的支付结果尚未确定，将先支付该保单。\r\n立即用余额支付保费30元，将从您的钱包扣除30元。"},
+        {"gateway 504, same choices, paid meanwhile", 504, false, true, L"支付结果已确认：该保单已支付成功。"},
+        {"gateway 504, other choices, still unpaid", 504, true, false,
+         L"上一份保单的支付结果尚未确定，将先支付该保单。\r\n立即用余额支付保费30元，将从您的钱包扣除30元。"},
+        {"gateway 502, same choices, still unpaid", 502, false, false,
+         L"立即用余额支付保费30元，将从您的钱包扣除30元。"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pszName);
-        ASSERT_TRUE(CFakePlatform::Reset());
-        Control(L"POST", L"insurance", Balance(1000));
-        m_pBoxes->m_shown.clear();
+        ASSERT_TRUE(StartCase(*m_pBoxes));
         const int nPaidMessages = m_pHost->Count(WM_INSURANCE_PAID);
         Form form(*m_pHost);
         form.ReadyToPay();
         PolicyCloser policy;
-        ASSERT_TRUE(PayWithoutReply(form, *m_pBoxes));
+        if (c.nGateway)
+            ASSERT_TRUE(PayWithFault(form, GatewayFault("/insurance/pay", c.nGateway)));
+        else
+            ASSERT_TRUE(PayWithoutReply(form, *m_pBoxes));
         const int nSerial = form.p->m_nSerialNo;
         ASSERT_FALSE(m_pBoxes->m_shown.empty());
         EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(g_strUnconfirmed));
-        EXPECT_FALSE(m_pBoxes->Saw(L"操作失败，错误码-1。\r\n经查询，该保单尚未支付。"));
+        for (const ShownBox& b : m_pBoxes->m_shown)
+        {
+            EXPECT_EQ(b.strText.find(L"尚未支付"), std::wstring::npos) << "no proof while the service may still pay";
+            EXPECT_EQ(b.strText.find(L"错误码"), std::wstring::npos) << "not a plain failure";
+        }
         EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty()) << "not paid yet";
 
         Json::Value release;
@@ -455,61 +508,253 @@ TEST_F(ServicesUi, OpenPolicyFoundCancelledGivesWayToANewOne)
     Control(L"POST", L"release", release); // nothing left held for later tests
 }
 
-// The service creates the policy and the reply is lost: one creation for one
+// A policy left open by a pay request that got no status back is let go
+// once the service says it will not be paid: the re-payment of the next
+// press refused (a 400, or a reply that it did not pay) with the policy's
+// detail then unpaid, or the detail refused (no such policy), at the next
+// press or right after the lost payment. The user is told so in one line,
+// and the next press, with other choices, creates one new policy and pays
+// that one alone.
+TEST_F(ServicesUi, OpenPolicyThatWillNotBePaidIsLetGo)
+{
+    Json::Value refused = Fault("status", "/insurance/pay");
+    refused["status"] = 400;
+    refused["message"] = "钱包余额不足，支付失败";
+    Json::Value noSuchPolicy = Fault("status", "/insurance/detail");
+    noSuchPolicy["status"] = 400;
+    noSuchPolicy["message"] = "保单不存在";
+    const struct
+    {
+        const char* pszName;
+        std::function<void()> armFirstPress;  // besides the lost pay request
+        std::function<void()> armSecondPress; // null: let go by the first press
+        const wchar_t* pszDropped;            // the box that lets it go
+    } cases[] = {
+        {"re-payment refused (400)", [] {}, [&] { CFakePlatform::InjectFault(refused); },
+         L"钱包余额不足，支付失败\r\n该保单未能支付，下次支付将按当前填写的内容重新投保。"},
+        {"re-payment not made (wallet)", [] {},
+         [] { Control(L"POST", L"insurance/wallet", Wallet(5)); },
+         L"钱包余额不足，支付失败\r\n该保单未能支付，下次支付将按当前填写的内容重新投保。"},
+        {"detail refused at the next press", [] {}, [&] { CFakePlatform::InjectFault(noSuchPolicy); }, g_strDropped},
+        {"detail refused after the lost payment", [&] { CFakePlatform::InjectFault(noSuchPolicy); }, nullptr,
+         g_strDropped},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(StartCase(*m_pBoxes));
+        Form form(*m_pHost);
+        form.ReadyToPay();
+        c.armFirstPress();
+        ASSERT_TRUE(PayWithFault(form, Fault("reset", "/insurance/pay")));
+        const int nFirst = form.p->m_nSerialNo;
+        if (c.armSecondPress)
+        {
+            EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(g_strUnconfirmed));
+            ASSERT_EQ(form.p->m_nOpenSerial, nFirst) << "open after the lost payment";
+            c.armSecondPress();
+            m_pBoxes->m_shown.clear();
+            form.Pay();
+            ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+        }
+        ASSERT_FALSE(m_pBoxes->m_shown.empty());
+        EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(c.pszDropped));
+        EXPECT_EQ(U8(m_pBoxes->m_shown.back().strCaption.c_str()), U8(L"错误"));
+        EXPECT_EQ(form.p->m_nOpenSerial, 0) << "let go";
+        EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 1u) << "nothing new bought by that press";
+        EXPECT_TRUE(Control(L"GET", L"insurance")["payments"].empty());
+
+        // Other choices: 综合险, 50 yuan.
+        Control(L"POST", L"insurance/wallet", Wallet(1000));
+        ChooseListEntry(form.Item(IDC_INSSET_TYPE), 1);
+        PolicyCloser policy;
+        m_pBoxes->m_shown.clear();
+        form.Pay();
+        ASSERT_TRUE(PumpUntil([&] { return !form.Running() && policy.bShown; }, 20000));
+        ASSERT_FALSE(m_pBoxes->m_shown.empty());
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(L"立即用余额支付保费50元，将从您的钱包扣除50元。"))
+            << "a purchase of its own, not the earlier policy's";
+        EXPECT_TRUE(m_pBoxes->Saw(L"支付成功"));
+        const auto made = RequestsTo("POST", "/insurance/");
+        ASSERT_EQ(made.size(), 2u) << "one new policy";
+        EXPECT_EQ(made[1]["data"]["insurance_type"].asInt(), 2);
+        EXPECT_NEAR(made[1]["data"]["premium"].asDouble(), 50.0, 1e-9);
+        EXPECT_NE(form.p->m_nSerialNo, nFirst);
+        EXPECT_EQ(Pays().back()["data"]["serial_no"].asInt(), form.p->m_nSerialNo);
+        const Json::Value state = Control(L"GET", L"insurance");
+        ASSERT_EQ(state["payments"].size(), 1u) << "one policy paid in all";
+        EXPECT_EQ(state["payments"][0]["serial_no"].asInt(), form.p->m_nSerialNo);
+        EXPECT_EQ(state["balance"].asDouble(), 950.0);
+    }
+}
+
+// Settling the open policy needs the policy alone: a form that could not
+// buy now (no quote for its choices, an emptied field) still has the next
+// press pay that policy at the premium it was created with.
+TEST_F(ServicesUi, OpenPolicyIsSettledWhateverTheFormHolds)
+{
+    Json::Value quoteFails = Fault("status", "/insurance/rate/");
+    quoteFails["status"] = 500;
+    const struct
+    {
+        const char* pszName;
+        std::function<void(Form&)> change;
+    } cases[] = {
+        {"no quote for the choices",
+         [&](Form& form) {
+             CFakePlatform::InjectFault(quoteFails);
+             ChooseListEntry(form.Item(IDC_INSSET_TYPE), 1);
+         }},
+        {"plate emptied", [](Form& form) { ::SetWindowTextW(form.Item(IDC_INSSET_PLATE), L""); }},
+        {"amount emptied", [](Form& form) { form.Amount(L""); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(StartCase(*m_pBoxes));
+        Form form(*m_pHost);
+        form.ReadyToPay();
+        ASSERT_TRUE(PayWithFault(form, Fault("reset", "/insurance/pay")));
+        const int nSerial = form.p->m_nSerialNo;
+        ASSERT_EQ(form.p->m_nOpenSerial, nSerial);
+        c.change(form);
+        PolicyCloser policy;
+        m_pBoxes->m_shown.clear();
+        form.Pay();
+        ASSERT_TRUE(PumpUntil([&] { return !form.Running() && policy.bShown; }, 20000));
+        ASSERT_FALSE(m_pBoxes->m_shown.empty());
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()),
+                  U8(L"上一份保单的支付结果尚未确定，将先支付该保单。\r\n立即用余额支付保费30元，将从您的钱包扣除30元。"));
+        EXPECT_TRUE(m_pBoxes->Saw(L"支付成功"));
+        EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 1u) << "no second policy";
+        const auto pays = Pays();
+        ASSERT_EQ(pays.size(), 2u);
+        EXPECT_EQ(pays[1]["data"]["serial_no"].asInt(), nSerial);
+        EXPECT_NEAR(pays[1]["data"]["premium"].asDouble(), 30.0, 1e-9);
+        EXPECT_EQ(Control(L"GET", L"insurance")["payments"].size(), 1u);
+    }
+}
+
+// The service creates the policy and its reply is lost: no status comes
+// back (the connection closes), the reply is cut after its status, or a
+// gateway answers 502 while the service creates it. One creation for one
 // press, and the user is sent to the policy list instead of being told of a
 // failure that invites another press.
 TEST_F(ServicesUi, PolicyCreationWhoseReplyIsLostIsNotAFailure)
 {
-    Control(L"POST", L"insurance", Balance(1000));
-    Form form(*m_pHost);
-    form.ReadyToPay();
-    PolicyCloser policy; // (a policy created twice and paid would show it)
-    CFakePlatform::InjectFault(Fault("drop", "/insurance/"));
-    form.Pay();
-    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
-    const auto made = RequestsTo("POST", "/insurance/");
-    ASSERT_EQ(made.size(), 1u) << "one press, one creation";
-    EXPECT_EQ(made[0]["fault"].asString(), "drop");
-    ASSERT_EQ(m_pBoxes->m_shown.size(), 1u);
-    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()),
-              U8(L"未能确认保单是否已创建，请先在“投保记录”中查看，再决定是否重新投保。"));
-    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strCaption.c_str()), U8(L"温馨提示"));
-    EXPECT_TRUE(Pays().empty());
-    EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
+    const struct
+    {
+        const char* pszName;
+        Json::Value fault;
+    } cases[] = {
+        {"no status", Fault("drop", "/insurance/")},
+        {"cut after its status", Fault("truncate", "/insurance/")},
+        {"gateway 502", [] {
+             Json::Value f = GatewayFault("/insurance/", 502);
+             f.removeMember("ms"); // created at once
+             return f;
+         }()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(StartCase(*m_pBoxes));
+        Form form(*m_pHost);
+        form.ReadyToPay();
+        PolicyCloser policy; // (a policy created twice and paid would show it)
+        CFakePlatform::InjectFault(c.fault);
+        form.Pay();
+        ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+        const auto made = RequestsTo("POST", "/insurance/");
+        ASSERT_EQ(made.size(), 1u) << "one press, one creation";
+        EXPECT_EQ(made[0]["fault"].asString(), c.fault["kind"].asString());
+        EXPECT_EQ(Control(L"GET", L"insurance")["policies"].asInt(), 1) << "created by the service";
+        ASSERT_EQ(m_pBoxes->m_shown.size(), 1u);
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()),
+                  U8(L"未能确认保单是否已创建，请先在“投保记录”中查看，再决定是否重新投保。"));
+        EXPECT_EQ(U8(m_pBoxes->m_shown[0].strCaption.c_str()), U8(L"温馨提示"));
+        EXPECT_TRUE(Pays().empty());
+        EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
+    }
 }
 
 // The service takes the money and the reply is lost on the way (the
-// connection closes): the pay request goes out once, the policy's detail
-// tells that it was paid, and the form ends as after any payment.
+// connection closes, or the reply is cut after its status): the pay request
+// goes out once, the policy's detail tells that it was paid, and the form
+// ends as after any payment.
 TEST_F(ServicesUi, PaymentWhoseReplyIsLostIsFoundPaid)
+{
+    for (const char* pszKind : {"drop", "truncate"})
+    {
+        SCOPED_TRACE(pszKind);
+        ASSERT_TRUE(StartCase(*m_pBoxes));
+        const int nPaidMessages = m_pHost->Count(WM_INSURANCE_PAID);
+        Form form(*m_pHost);
+        form.ReadyToPay();
+        PolicyCloser policy;
+        CFakePlatform::InjectFault(Fault(pszKind, "/insurance/pay"));
+        form.Pay();
+        // (the run's end is handled, the policy's dialog included, before this
+        // thread looks again)
+        ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
+        auto pays = Pays();
+        ASSERT_EQ(pays.size(), 1u) << "one press, one pay request";
+        EXPECT_TRUE(policy.bShown) << "the paid policy is shown";
+        EXPECT_EQ(pays[0]["fault"].asString(), pszKind);
+        const Json::Value state = Control(L"GET", L"insurance");
+        ASSERT_EQ(state["payments"].size(), 1u) << "one payment in all";
+        EXPECT_EQ(state["balance"].asDouble(), 970.0);
+        auto details = RequestsTo("GET", "/insurance/detail");
+        ASSERT_EQ(details.size(), 1u) << "asked once, and the policy shown from that answer";
+        EXPECT_EQ(details[0]["data"]["CommonInt"].asInt(), form.p->m_nSerialNo);
+        EXPECT_TRUE(m_pBoxes->Saw(L"支付结果已确认：该保单已支付成功。"));
+        for (const ShownBox& b : m_pBoxes->m_shown)
+            EXPECT_EQ(b.strText.find(L"错误码"), std::wstring::npos) << "not a plain failure";
+        EXPECT_TRUE(form.p->m_bPaid);
+        EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), nPaidMessages + 1);
+        PumpUntil([&] { return form.pHost->m_pInfoPage->IsWindowVisible() != FALSE; });
+        EXPECT_TRUE(form.pHost->m_pInfoPage->IsWindowVisible()) << "back to the information page";
+        EXPECT_FALSE(form.Running());
+        EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
+    }
+}
+
+// The service refuses the payment (the wallet ran low after the policy was
+// created) and its reply is cut after the status: the request was served,
+// so the detail that follows proves the policy unpaid. That is said without
+// an error code, nothing stays open, and the next press buys anew.
+TEST_F(ServicesUi, RefusedPaymentWhoseReplyIsCutIsNotPaid)
 {
     Control(L"POST", L"insurance", Balance(1000));
     Form form(*m_pHost);
     form.ReadyToPay();
+    m_pBoxes->m_onShow = [](const ShownBox& box) {
+        if (box.strText.rfind(L"立即用余额支付保费", 0) == 0)
+            Control(L"POST", L"insurance/wallet", Wallet(5)); // spent elsewhere meanwhile
+    };
+    ASSERT_TRUE(PayWithFault(form, Fault("truncate", "/insurance/pay")));
+    m_pBoxes->m_onShow = nullptr;
+    const int nFirst = form.p->m_nSerialNo;
+    ASSERT_EQ(Pays().size(), 1u);
+    EXPECT_EQ(RequestsTo("GET", "/insurance/detail").size(), 1u);
+    ASSERT_FALSE(m_pBoxes->m_shown.empty());
+    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strText.c_str()), U8(L"经查询，该保单尚未支付。"));
+    EXPECT_EQ(U8(m_pBoxes->m_shown.back().strCaption.c_str()), U8(L"错误"));
+    for (const ShownBox& b : m_pBoxes->m_shown)
+        EXPECT_EQ(b.strText.find(L"错误码"), std::wstring::npos) << "not a plain failure";
+    EXPECT_EQ(form.p->m_nOpenSerial, 0) << "nothing left open";
+
+    Control(L"POST", L"insurance/wallet", Wallet(1000));
     PolicyCloser policy;
-    CFakePlatform::InjectFault(Fault("drop", "/insurance/pay"));
+    m_pBoxes->m_shown.clear();
     form.Pay();
-    // (the run's end is handled, the policy's dialog included, before this
-    // thread looks again)
-    ASSERT_TRUE(PumpUntil([&] { return !form.Running(); }, 20000));
-    auto pays = Pays();
-    ASSERT_EQ(pays.size(), 1u) << "one press, one pay request";
-    EXPECT_TRUE(policy.bShown) << "the paid policy is shown";
-    EXPECT_EQ(pays[0]["fault"].asString(), "drop");
+    ASSERT_TRUE(PumpUntil([&] { return !form.Running() && policy.bShown; }, 20000));
+    EXPECT_EQ(U8(m_pBoxes->m_shown[0].strText.c_str()), U8(L"立即用余额支付保费30元，将从您的钱包扣除30元。"));
+    EXPECT_EQ(RequestsTo("POST", "/insurance/").size(), 2u) << "a new policy";
+    EXPECT_NE(form.p->m_nSerialNo, nFirst);
     const Json::Value state = Control(L"GET", L"insurance");
-    ASSERT_EQ(state["payments"].size(), 1u) << "one payment in all";
-    EXPECT_EQ(state["balance"].asDouble(), 970.0);
-    auto details = RequestsTo("GET", "/insurance/detail");
-    ASSERT_EQ(details.size(), 1u) << "asked once, and the policy shown from that answer";
-    EXPECT_EQ(details[0]["data"]["CommonInt"].asInt(), form.p->m_nSerialNo);
-    EXPECT_TRUE(m_pBoxes->Saw(L"支付结果已确认：该保单已支付成功。"));
-    EXPECT_FALSE(m_pBoxes->Saw(L"操作失败，错误码-1。"));
-    EXPECT_TRUE(form.p->m_bPaid);
-    EXPECT_EQ(m_pHost->Count(WM_INSURANCE_PAID), 1);
-    PumpUntil([&] { return form.pHost->m_pInfoPage->IsWindowVisible() != FALSE; });
-    EXPECT_TRUE(form.pHost->m_pInfoPage->IsWindowVisible()) << "back to the information page";
-    EXPECT_FALSE(form.Running());
-    EXPECT_TRUE(form.p->m_btnPay.IsWindowEnabled());
+    ASSERT_EQ(state["payments"].size(), 1u);
+    EXPECT_EQ(state["payments"][0]["serial_no"].asInt(), form.p->m_nSerialNo);
 }
 
 // A lost pay reply and a detail request that gets no answer either: nothing

@@ -37,10 +37,13 @@ class Faults {
         if (def.challenge !== undefined && !(def.kind === 'status' && typeof def.challenge === 'string')) {
             return 'challenge is a text of a status fault';
         }
+        if (def.serve !== undefined && !(def.kind === 'status' && typeof def.serve === 'boolean')) {
+            return 'serve is a boolean of a status fault';
+        }
         if (def.kind === 'null' && def.status !== undefined && def.status !== 200 && def.status !== 400) {
             return 'null takes "status" 200 or 400';
         }
-        if ((def.kind === 'delay' || def.kind === 'trickle' || def.kind === 'late') && def.ms !== undefined &&
+        if ((def.kind === 'delay' || def.kind === 'trickle' || def.kind === 'late' || def.serve) && def.ms !== undefined &&
             !(Number.isFinite(def.ms) && def.ms >= 0)) {
             return 'ms must be a number';
         }

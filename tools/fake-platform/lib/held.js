@@ -3,6 +3,8 @@
 // call `release`. `delay` gives up a held reply when the client leaves; `late` is a slow
 // service that goes on after the client has given up: the request is served either way, so
 // what it changes (a payment) is changed, and the reply goes only to a client still there.
+// A `status` fault with `serve` is a gateway that answered in the service's place: the
+// service serves the request later all the same, and its reply goes nowhere.
 
 // hold: { later, timers, held } of the server; due() runs once, when the time is up or on
 // release. Returns a function that forgets the held reply without running due().
@@ -41,4 +43,9 @@ function holdDelay(fault, path, res, hold, answer) {
     res.on('close', forget);
 }
 
-module.exports = { holdLate, holdDelay };
+// The service's side of a gateway's answer: served when due, whoever is still there.
+function holdServe(fault, path, hold, serve) {
+    holdReply(fault.ms, path, hold, serve);
+}
+
+module.exports = { holdLate, holdDelay, holdServe };

@@ -9,7 +9,7 @@ const { loadAreas } = require('./areas');
 const { OrderFeed } = require('./feed');
 const { Accounts } = require('./accounts');
 const { Faults, MALFORMED_BODY, wrongShape, wrongBytes, encodeBody } = require('./faults');
-const { holdLate, holdDelay } = require('./held');
+const { holdLate, holdDelay, holdServe } = require('./held');
 const { Recorder } = require('./recorder');
 const { WebHost } = require('./webhost');
 const { ROUTES } = require('./routes');
@@ -288,6 +288,11 @@ function createPlatform(options) {
                     : emptyReply(fault.status);
                 if (fault.challenge !== undefined) {
                     reply.headers = { 'WWW-Authenticate': fault.challenge };
+                }
+                if (fault.serve && fault.ms === undefined) {
+                    dispatch(req, url, ctx);
+                } else if (fault.serve) {
+                    holdServe(fault, url.pathname, { later, timers, held }, () => dispatch(req, url, ctx));
                 }
                 write(res, rec, reply, req, 'normal');
                 return;

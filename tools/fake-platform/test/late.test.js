@@ -1,6 +1,8 @@
 'use strict';
 // The `late` fault: a held request is served when its time is up (or on release), also after
-// the client has left; the reply reaches a client that is still there.
+// the client has left; the reply reaches a client that is still there. A gateway's status
+// (a `status` fault with `serve`): the client has its answer at once, and the service serves
+// the request all the same, at once or later.
 
 const { test, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
@@ -92,5 +94,51 @@ test('late: a client that waits gets the reply when the time is up', async () =>
 test('late: the default hold and a bad time', async () => {
     assert.equal((await h.control(port, 'POST', 'fault', { kind: 'late' })).ms, 40000);
     const bad = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify({ kind: 'late', ms: 'x' }) });
+    assert.equal(bad.status, 400);
+});
+
+test('gateway: a 504 at once while the service pays, at once or when released', async () => {
+    const cases = [
+        { name: 'served at once', def: {}, paidBeforeRelease: true },
+        { name: 'served when released', def: { ms: 60000 }, paidBeforeRelease: false },
+    ];
+    for (const c of cases) {
+        await h.control(port, 'POST', 'reset');
+        await h.control(port, 'POST', 'insurance', { balance: 1000, policies: 0 });
+        const serial = await createPolicy();
+        await h.control(port, 'POST', 'fault', { kind: 'status', status: 504, serve: true, path: '/insurance/pay', ...c.def });
+        const r = await sendPay(serial).reply;
+        assert.equal(r.status, 504, c.name);
+        assert.equal(r.body, '', c.name);
+        assert.equal((await payments()).length, c.paidBeforeRelease ? 1 : 0, c.name);
+        const released = await h.control(port, 'POST', 'release', { path: '/insurance/pay' });
+        assert.equal(released.released, c.paidBeforeRelease ? 0 : 1, c.name);
+        assert.deepEqual(await payments(), [{ serial_no: serial, premium: 30 }], `${c.name}: paid once`);
+        const rec = (await h.control(port, 'GET', 'requests?path=/insurance/pay'))[0];
+        assert.equal(rec.status, 504, `${c.name}: the gateway's answer is the one recorded`);
+    }
+});
+
+test('gateway: without serve nothing is served; serve belongs to a status fault', async () => {
+    const serial = await createPolicy();
+    await h.control(port, 'POST', 'fault', { kind: 'status', status: 502, path: '/insurance/pay' });
+    assert.equal((await sendPay(serial).reply).status, 502);
+    assert.deepEqual(await payments(), []);
+    for (const def of [{ kind: 'delay', serve: true }, { kind: 'status', status: 504, serve: 1 },
+        { kind: 'status', status: 504, serve: true, ms: 'x' }]) {
+        const bad = await h.request(port, 'POST', '/__control/fault', { data: JSON.stringify(def) });
+        assert.equal(bad.status, 400, JSON.stringify(def));
+    }
+});
+
+test('wallet: the balance changes, the policies and payments stay', async () => {
+    const serial = await createPolicy();
+    assert.deepEqual(await h.control(port, 'POST', 'insurance/wallet', { balance: 5 }), { balance: 5 });
+    const r = await sendPay(serial).reply;
+    assert.deepEqual(JSON.parse(r.body), { IsSuccess: false, Message: '钱包余额不足，支付失败' });
+    const st = await h.control(port, 'GET', 'insurance');
+    assert.equal(st.balance, 5);
+    assert.equal(st.newest.serial_no, serial, 'the policy is still there');
+    const bad = await h.request(port, 'POST', '/__control/insurance/wallet', { data: JSON.stringify({ balance: 'x' }) });
     assert.equal(bad.status, 400);
 });

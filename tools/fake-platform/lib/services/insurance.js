@@ -190,6 +190,14 @@ module.exports = {
             const st = resetState(platform, data);
             return { json: { balance: st.balance, policies: st.policies.length } };
         },
+        // { balance }: the wallet alone, the policies and payments kept (money spent elsewhere).
+        'POST /__control/insurance/wallet': (platform, data) => {
+            if (!isNum(data.balance) || data.balance < 0) {
+                return { status: 400, json: { error: 'balance must be a number from 0' } };
+            }
+            platform.state.insurance.balance = data.balance;
+            return { json: { balance: data.balance } };
+        },
         'GET /__control/insurance': (platform) => {
             const st = platform.state.insurance;
             return { json: { balance: st.balance, payments: st.payments, policies: st.policies.length,
