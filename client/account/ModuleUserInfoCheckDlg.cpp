@@ -182,8 +182,9 @@ void CModuleUserInfoCheckDlg::RequestVerify(const VerifyJobInfo& job)
     request["user_id"] = 0;
     CString strReply;
     // sent once: a check costs Vcoin; the reply's sorting below tells the
-    // main window of a 401
-    int nResult = SendServiceRequestOnce(g_strUrlToolIdCardVerify, request, strReply);
+    // main window of a 401. The answer is in the reply: a 200 whose reply is
+    // lost or unreadable is a check made whose result is not known.
+    int nResult = OnceRequestResult(SendServiceRequestOnce(g_strUrlToolIdCardVerify, request, strReply), true);
 
     switch (SortServiceReply(nResult, strReply, true))
     {
@@ -195,7 +196,9 @@ void CModuleUserInfoCheckDlg::RequestVerify(const VerifyJobInfo& job)
     case SERVICE_REPLY_READABLE: {
         int nCode = -1;
         CString strMessage;
-        if (ParseVerifyReply(strReply, nCode, strMessage))
+        if (nResult == 400 && strReply.IsEmpty())
+            ::PostMessageW(job.hPage, WM_IDCARD_VERIFY_RESULT, (WPARAM)400, 0); // refused, its words lost
+        else if (ParseVerifyReply(strReply, nCode, strMessage))
         {
             {
                 CSingleLock lock(&job.pHandover->cs);
@@ -204,7 +207,7 @@ void CModuleUserInfoCheckDlg::RequestVerify(const VerifyJobInfo& job)
             ::PostMessageW(job.hPage, WM_IDCARD_VERIFY_RESULT, 0, (LPARAM)nCode);
         }
         else
-            ::PostMessageW(job.hPage, WM_IDCARD_VERIFY_RESULT, (WPARAM)-1, 0);
+            ::PostMessageW(job.hPage, WM_IDCARD_VERIFY_RESULT, (WPARAM)(nResult == 0 ? HTTP_OUTCOME_UNKNOWN : -1), 0);
         break;
     }
     case SERVICE_REPLY_FAILED:

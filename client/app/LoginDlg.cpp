@@ -3,6 +3,7 @@
 #include "common/ServiceRequest.h"
 #include "client/app/ShellRules.h"
 #include "client/base/ResultTarget.h"
+#include "client/base/ServiceReply.h"
 #include "client/base/ShellWorkers.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -302,11 +303,13 @@ UINT CLoginDlg::RequestVerifyCode(LPVOID pParam)
     Json::Value request(Json::objectValue);
     request["CommonStr"] = ToUtf8String(pJob->strPhone);
     CString strReply;
-    int nResult = PostSignInRequestOnce(g_strUrlAuthVerify, request, strReply); // one press, one SMS
+    // One press, one SMS. A success's reply is not read: a 200 whose body
+    // was lost is a code sent.
+    int nResult = OnceRequestResult(PostSignInRequestOnce(g_strUrlAuthVerify, request, strReply), false);
     LoginReplyInfo* pReply = new LoginReplyInfo;
     if (strReply == L"null")
         nResult = -99;
-    else if (nResult == 400)
+    else if (nResult == 400 && !strReply.IsEmpty()) // an empty one is a refusal whose words were lost
     {
         Json::Value root;
         if (!ParseJsonReply(strReply, root) || !JsonGetText(root, "Message", pReply->strRefusal))
@@ -340,8 +343,8 @@ LRESULT CLoginDlg::OnVerifyCodeResult(WPARAM wParam, LPARAM lParam)
     }
     CString strText;
     strText.Format(g_strCodeFailed, nResult);
-    if (nResult == 400)
-        ShowMessage(pReply ? pReply->strRefusal : CString());
+    if (nResult == 400 && pReply && !pReply->strRefusal.IsEmpty())
+        ShowMessage(pReply->strRefusal);
     else
         ShowMessage(strText);
     ResetCodeButton();

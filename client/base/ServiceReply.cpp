@@ -1,5 +1,6 @@
 #include "client/base/ServiceReply.h"
 #include "common/CommonData.h"
+#include "common/HttpRequest.h"
 #include "common/JsonReply.h"
 #include "common/ReplyCheck.h"
 
@@ -19,12 +20,19 @@ ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRe
     return SERVICE_REPLY_FAILED;
 }
 
-CString ServiceRefusalText(const CString& strReply)
+CString ServiceRefusalText(const CString& strReply, const CString& strWhenLost)
 {
     Json::Value root;
     CString strMessage;
     if (ParseJsonReply(strReply, root) && root.isObject() && JsonGetText(root, "Message", strMessage) &&
         !strMessage.IsEmpty())
         return strMessage;
-    return strReply;
+    return strReply.IsEmpty() ? strWhenLost : strReply;
+}
+
+int OnceRequestResult(int nResult, bool bReadsReply)
+{
+    if (nResult != HTTP_REPLY_LOST)
+        return nResult;
+    return bReadsReply ? HTTP_OUTCOME_UNKNOWN : 0;
 }

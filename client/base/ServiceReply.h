@@ -17,5 +17,13 @@ enum ServiceReplyKind
 ServiceReplyKind SortServiceReply(int nResult, const CString& strReply, bool bRead400);
 
 // The text of a refusal's "Message" when the reply carries a non-empty one;
-// otherwise the reply as it came.
-CString ServiceRefusalText(const CString& strReply);
+// otherwise the reply as it came, or strWhenLost when that is empty (the
+// refusal's body was lost on the way).
+CString ServiceRefusalText(const CString& strReply, const CString& strWhenLost = CString());
+
+// A one-time request's result (HttpSendOnce) as the window that sent it reads
+// it. A 200 whose reply was lost (HTTP_REPLY_LOST) was served: it is the
+// success (0, with an empty reply) where the window reads nothing of a
+// success's reply, and an unknown outcome (HTTP_OUTCOME_UNKNOWN) where it
+// needed that reply. Every other result is passed on.
+int OnceRequestResult(int nResult, bool bReadsReply);

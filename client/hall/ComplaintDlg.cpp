@@ -128,15 +128,19 @@ bool CComplaintDlg::SendComplaint()
             request["reasion_type"] = ToUtf8String(pJob->strReason);
             request["reasion_msg"] = ToUtf8String(pJob->strText);
             CString strReply;
-            int nResult = PostServiceRequestOnce(g_strUrlSysComplaint, request, strReply); // sent once
+            // Sent once; the reply of a success is not read, so a 200 whose
+            // body was lost is the complaint made.
+            int nResult = OnceRequestResult(PostServiceRequestOnce(g_strUrlSysComplaint, request, strReply), false);
             int nCode = nResult;
             CString* pText = nullptr;
             if (IsNullReply(strReply)) // an empty reply, whatever the status it came with
                 nCode = -99;
             else if (nResult == 400)
             {
-                nCode = -1;
-                pText = new CString(ServiceRefusalText(strReply)); // shown by the dialog before the failure
+                // the refusal's words are all the dialog shows of it
+                CString strLost;
+                strLost.Format(g_strFailed, nResult);
+                pText = new CString(ServiceRefusalText(strReply, strLost));
             }
             if (nResult != 401)
             {
@@ -160,7 +164,14 @@ LRESULT CComplaintDlg::OnComplaintResult(WPARAM wParam, LPARAM lParam)
     int nCode = (int)wParam;
     CCommonData* pData = GetCommonData();
     if (pText)
+    {
+        // refused: the service's words (or the failure's code), and no code of our own after them
         KvMessageBox(m_hWnd, *pText, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);
+        if (pData)
+            pData->WriteLog(*pText);
+        m_btnComplain.EnableButton(true);
+        return 0;
+    }
     if (nCode == 0)
     {
         KvMessageBox(m_hWnd, g_strDone, g_strMsgBoxCaption, MB_OK | MB_ICONINFORMATION);

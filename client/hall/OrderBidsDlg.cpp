@@ -3,6 +3,7 @@
 
 #include "client/base/PageUtil.h"
 #include "client/base/ResultTarget.h"
+#include "client/base/ServiceReply.h"
 #include "client/hall/ComplaintDlg.h"
 #include "client/hall/HallLooks.h"
 #include "client/hall/OrderText.h"
@@ -334,9 +335,14 @@ bool COrderBidsDlg::RequestGrab()
             Json::Value request(Json::objectValue);
             request["CommonStr"] = (Json::Int64)nOrderId;
             CString strReply;
-            // sent once: a grab or bid acts in the user's name
-            int nResult = PostServiceRequestOnce(bSpecialOffer ? g_strUrlSpecialOfferBid : g_strUrlOrderBidsBid,
-                                                 request, strReply);
+            // Sent once: a grab or bid acts in the user's name. Both read the
+            // success's reply (the publisher's firm, the offer's publisher), so
+            // a 200 whose reply is lost or unreadable leaves the outcome
+            // unknown, never a failure to press again.
+            int nResult = OnceRequestResult(
+                PostServiceRequestOnce(bSpecialOffer ? g_strUrlSpecialOfferBid : g_strUrlOrderBidsBid, request,
+                                       strReply),
+                true);
             // The word null is an empty reply, whatever the status it came with.
             if (IsNullReply(strReply))
                 pHand->Post(WM_BIDS_RESULT, (WPARAM)-99, 1);
@@ -345,7 +351,7 @@ bool COrderBidsDlg::RequestGrab()
             else if (nResult == 400 && bSpecialOffer)
             {
                 // the card shows the service's text, then counts the bid as failed
-                CString* pText = new CString(strReply);
+                CString* pText = new CString(ServiceRefusalText(strReply, RefusalText(0)));
                 if (!pHand->Post(WM_OFFER_BID_REFUSED, (WPARAM)pText, 0))
                     delete pText;
             }
@@ -373,7 +379,7 @@ bool COrderBidsDlg::RequestGrab()
                     pHand->m_bid = bid;
                     ::SetEvent(pHand->m_hReplyEvent);
                 }
-                pHand->Post(WM_BIDS_RESULT, (WPARAM)(bRead ? 0 : -1), 1);
+                pHand->Post(WM_BIDS_RESULT, (WPARAM)(bRead ? 0 : HTTP_OUTCOME_UNKNOWN), 1);
             }
             else
             {
@@ -389,7 +395,7 @@ bool COrderBidsDlg::RequestGrab()
                     pHand->Post(WM_BIDS_RESULT, 0, 1);
                 }
                 else
-                    pHand->Post(WM_BIDS_RESULT, (WPARAM)-1, 1);
+                    pHand->Post(WM_BIDS_RESULT, (WPARAM)HTTP_OUTCOME_UNKNOWN, 1);
             }
             return 0;
         }

@@ -2,7 +2,6 @@
 // ordering on the offer through the publish frame.
 #include "client/hall/OrderBidsDlg.h"
 
-#include "client/base/ServiceReply.h"
 #include "client/publish/ReleaseOrderDlg.h"
 #include "common/CommonData.h"
 #include "common/Messages.h"
@@ -91,7 +90,7 @@ void COrderBidsDlg::OnCountdownTick()
 LRESULT COrderBidsDlg::OnOfferBidRefused(WPARAM wParam, LPARAM)
 {
     std::unique_ptr<CString> pText((CString*)wParam);
-    ShowBox(pText ? ServiceRefusalText(*pText) : CString()); // the refusal's words, not the reply
+    ShowBox(pText ? *pText : CString()); // the refusal's words, not the reply (made by the worker)
     // then as any failed bid: no ordering on this offer
     SendMessage(WM_BIDS_RESULT, (WPARAM)400, 1);
     return 0;

@@ -3,6 +3,7 @@
 // answer sent from here) and the notices about the user's offers.
 #include "client/offers/GridDataSpecialOfferDlg.h"
 
+#include "client/base/ServiceReply.h"
 #include "client/offers/SpecialOrderBidsDlg.h"
 #include "common/CommonData.h"
 #include "common/Constants.h"
@@ -80,9 +81,11 @@ void CGridDataSpecialOfferDlg::AnswerPushedOrder(int nOrderId, bool bAccept)
     Json::Value request(Json::objectValue);
     request["CommonStr"] = (Json::Int64)nOrderId;
     CString strReply;
-    // on the UI thread: the answer is sent once, while the user waits for it
-    const int nResult =
-        PostServiceRequestOnce(bAccept ? g_strUrlTruckOrdersBids : g_strUrlTruckOrdersReject, request, strReply);
+    // on the UI thread: the answer is sent once, while the user waits for it;
+    // its reply is not read, so a 200 whose body was lost is the answer taken
+    const int nResult = OnceRequestResult(
+        PostServiceRequestOnce(bAccept ? g_strUrlTruckOrdersBids : g_strUrlTruckOrdersReject, request, strReply),
+        false);
     CString strText;
     if (IsNullReply(strReply))
         strText.Format(g_strAnswerFailed, -99);

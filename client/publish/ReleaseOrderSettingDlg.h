@@ -215,8 +215,9 @@ protected:
     void PublishCargoOrder();
     void PublishSpecialOffer();
     // Sends one body by the request convention with the submit held; returns
-    // HttpSend's result.
-    int SendPublishRequest(const wchar_t* pszPath, const Json::Value& body, CString& strReply);
+    // HttpSendOnce's result as OnceRequestResult reads it (bReadsReply: the
+    // success's reply is needed).
+    int SendPublishRequest(const wchar_t* pszPath, const Json::Value& body, bool bReadsReply, CString& strReply);
     // What a failed request shows: nothing on 401 (the main window takes it
     // over), the result code when no reply came, else the refusal's text.
     void ShowPublishFailure(int nResult, const CString& strReply);

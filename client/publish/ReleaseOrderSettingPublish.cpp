@@ -87,7 +87,8 @@ LRESULT CReleaseOrderSettingDlg::OnRepublishOrder(WPARAM, LPARAM)
     return 0;
 }
 
-int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Json::Value& body, CString& strReply)
+int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Json::Value& body, bool bReadsReply,
+                                                CString& strReply)
 {
     m_bPublishing = 1;
     m_btnSubmit.EnableButton(false);
@@ -95,7 +96,7 @@ int CReleaseOrderSettingDlg::SendPublishRequest(const wchar_t* pszPath, const Js
     DropQueuedInput();
     m_btnSubmit.EnableButton(true);
     m_bPublishing = 0;
-    return nResult;
+    return OnceRequestResult(nResult, bReadsReply);
 }
 
 void CReleaseOrderSettingDlg::ShowPublishFailure(int nResult, const CString& strReply)
@@ -151,7 +152,8 @@ void CReleaseOrderSettingDlg::PublishTruckOrder()
         return;
     }
     CString strReply;
-    const int nResult = SendPublishRequest(g_strUrlOrderTruckOrders, BuildTruckOrderBody(form), strReply);
+    // an order's reply is not read: a 200 whose body was lost is published
+    const int nResult = SendPublishRequest(g_strUrlOrderTruckOrders, BuildTruckOrderBody(form), false, strReply);
     if (nResult != 0)
     {
         ShowPublishFailure(nResult, strReply);
@@ -166,7 +168,8 @@ void CReleaseOrderSettingDlg::PublishCargoOrder()
     if (!CheckCargoOrder())
         return;
     CString strReply;
-    const int nResult = SendPublishRequest(g_strUrlOrderCargoOrders, BuildCargoOrderBody(GetFormInfo()), strReply);
+    const int nResult =
+        SendPublishRequest(g_strUrlOrderCargoOrders, BuildCargoOrderBody(GetFormInfo()), false, strReply);
     if (nResult != 0)
     {
         ShowPublishFailure(nResult, strReply);
@@ -183,7 +186,7 @@ void CReleaseOrderSettingDlg::PublishSpecialOffer()
     // the amount the service asked for goes only with the re-send the user accepted
     const Json::Value body = BuildSpecialOfferBody(GetFormInfo(), m_bResendAccepted ? m_nNeedVcoin : 0);
     CString strReply;
-    const int nResult = SendPublishRequest(g_strUrlSpecialOffer, body, strReply);
+    const int nResult = SendPublishRequest(g_strUrlSpecialOffer, body, true, strReply);
     if (nResult != 0)
     {
         ShowPublishFailure(nResult, strReply);
@@ -193,7 +196,9 @@ void CReleaseOrderSettingDlg::PublishSpecialOffer()
     CString strDisplay;
     if (!ParsePublishReply(strReply, nNeed, nStatus, strDisplay))
     {
-        ShowInfo(g_strReplyUnreadable);
+        // The service took it (200) and what it said is unreadable: it may
+        // be published, so this is no failure to submit again.
+        ShowPublishFailure(HTTP_OUTCOME_UNKNOWN, strReply);
         return;
     }
     if (nStatus == 1)

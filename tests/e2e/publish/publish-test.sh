@@ -4,7 +4,8 @@
 # special offer are filled in with the mouse and the keyboard and published;
 # the bodies the service decrypted are checked against what was typed; a
 # check refuses and sends nothing; the Vcoin question is answered no, then
-# yes; the truck order is then the newest row of the hall's feed.
+# yes; the truck order is then the newest row of the hall's feed; a cargo
+# order whose answer is cut after its status is published once.
 . "$KV_SOURCE_DIR/tests/e2e/lib/harness.sh"
 . "$KV_SOURCE_DIR/tests/e2e/shell/signin.sh"
 e2e_begin
@@ -139,13 +140,17 @@ probe click "$card" 2025
 probe gone 5000 "$card"
 
 # ---- a cargo order ------------------------------------------------------------------------
-open_frame
-e2e_click "$frame" 1097
-show_form
-pick_area 1112 广东 广州 全广州
-pick_area 1095 北京 海淀区
-e2e_type "$form" 1026 35
-submit
+# 全广州 to 北京海淀区, the amount given, submitted.
+submit_cargo() {   # amount
+    open_frame
+    e2e_click "$frame" 1097
+    show_form
+    pick_area 1112 广东 广州 全广州
+    pick_area 1095 北京 海淀区
+    e2e_type "$form" 1026 "$1"
+    submit
+}
+submit_cargo 35
 box=$(e2e_box 10000 "下单成功"); check_rc "cargo: published" $?
 e2e_answer "$box" 1
 probe gone 5000 "$frame"
@@ -183,5 +188,18 @@ check "offer: only the accepted re-send carries the amount" "undefined 6" \
 last=$(sed -n 3p <<<"$offers")
 check "offer: the price, hours, reward" "180 2 10" \
     "$(json_get "$last" price) $(json_get "$last" avaliable_hours) $(json_get "$last" total_vcoin_count)"
+
+# ---- a cargo order whose answer is cut ------------------------------------------------
+# The service takes it and the link drops half-way through its answer: the
+# order's reply is not read, so its 200 says it is published; one request
+# for the press.
+n_cargo=$(data_of /order/cargoorders | grep -c .)
+e2e_control fault '{"kind":"truncate","count":2,"path":"/order/cargoorders"}'
+submit_cargo 36
+box=$(e2e_box 10000 "下单成功"); check_rc "cut cargo: published" $?
+e2e_answer "$box" 1
+probe gone 5000 "$frame"; check_rc "cut cargo: the frame closes" $?
+check "cut cargo: one request for one press" "$((n_cargo + 1))" "$(data_of /order/cargoorders | grep -c .)"
+check_match "cut cargo: the service has it" '"cargo_amount":36' "$(data_of /order/cargoorders | tail -n 1)"
 
 e2e_end

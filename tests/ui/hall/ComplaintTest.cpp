@@ -76,51 +76,72 @@ TEST_F(ComplaintTest, AnOtherReasonCarriesTheTypedTextOfAtMostThirtyCharacters)
     EXPECT_EQ(20002, state["complaints"][state["complaints"].size() - 1]["bad_user_id"].asInt());
 }
 
-TEST_F(ComplaintTest, FailuresAreShownAndTheDialogStaysOpen)
+// Each answer of the service, whole or not, for one press: one complaint at
+// the service and one box. A refusal shows the service's words alone (or its
+// code when they were cut); a complaint served whose reply was cut is made,
+// as its reply is not read; no status, or a gateway's, is not known. Only a
+// complaint made closes the dialog.
+TEST_F(ComplaintTest, EachAnswerIsShownOnceForOnePress)
 {
+    const wchar_t* const pszUnknown =
+        L"网络中断，未收到投诉结果，投诉可能已经提交。请勿重复投诉；如需确认，请致电客服热线 " KV_SERVICE_PHONE L"。";
     struct
     {
         const char* pszKind;
         int nStatus;
         const wchar_t* pszService;
         const wchar_t* pszShown;
+        bool bMade; // the complaint is made: the dialog closes
     } cases[] = {
-        {"status", 400, L"今日投诉次数已满", L"投诉失败，错误码-1。"},
-        {"status", 500, nullptr, L"投诉失败，错误码500。"},
-        {"null", 0, nullptr, L"投诉失败，错误码-99。"},
-        {"null", 400, nullptr, L"投诉失败，错误码-99。"}, // no refusal: nothing to show of it
+        {"status", 400, L"今日投诉次数已满", L"今日投诉次数已满", false}, // the refusal's words, no code after them
+        {"truncate", 400, L"今日投诉次数已满", L"投诉失败，错误码400。", false}, // its words cut
+        {"status", 500, nullptr, L"投诉失败，错误码500。", false},
+        {"status", 503, nullptr, L"投诉失败，错误码503。", false},
+        {"null", 0, nullptr, L"投诉失败，错误码-99。", false},
+        {"null", 400, nullptr, L"投诉失败，错误码-99。", false}, // no refusal: nothing to show of it
         // served, and the reply lost: not known, never a failure to try again
-        {"drop", 0, nullptr,
-         L"网络中断，未收到投诉结果，投诉可能已经提交。请勿重复投诉；如需确认，请致电客服热线 " KV_SERVICE_PHONE L"。"},
+        {"drop", 0, nullptr, pszUnknown, false},
+        {"status", 504, nullptr, pszUnknown, false}, // a gateway's: it may have got through
+        {"status", 502, nullptr, pszUnknown, false},
+        // served, and its reply cut after the status
+        {"truncate", 0, nullptr, L"投诉成功", true},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::string(c.pszKind) + " " + std::to_string(c.nStatus));
         CComplaintDlg* pDlg = Open(20003);
         ClickButton(IDC_COMPLAINT_REASON_3);
         EXPECT_EQ(CString(L"态度不好"), pDlg->m_strReason);
         Json::Value fault(Json::objectValue);
         fault["kind"] = c.pszKind;
         fault["path"] = "/sys/complaint";
+        fault["count"] = 2; // a complaint sent again would meet it as well
         if (c.nStatus)
             fault["status"] = c.nStatus;
         if (c.pszService)
             fault["message"] = U8(c.pszService);
-        CFakePlatform::InjectFault(fault);
+        ASSERT_TRUE(CFakePlatform::InjectFault(fault));
         ShownBoxes().clear();
         const size_t nSent = RequestsTo("/sys/complaint").size();
+        const size_t nMade = Control(L"GET", L"hall/state")["complaints"].size();
         ClickButton(IDC_COMPLAINT_SEND);
-        ASSERT_TRUE(PumpUntil([&] { return BoxShown(c.pszShown); }, 8000)) << c.pszKind << " " << c.nStatus;
+        ASSERT_TRUE(PumpUntil([&] { return BoxShown(c.pszShown); }, 8000));
+        PumpFor(100);
         EXPECT_EQ(nSent + 1, RequestsTo("/sys/complaint").size()) << "one request for one press";
-        if (c.pszService)
+        EXPECT_EQ(1u, ShownBoxes().size());
+        const bool bServed = std::string(c.pszKind) == "drop" || (std::string(c.pszKind) == "truncate" && !c.nStatus);
+        EXPECT_EQ(nMade + (bServed ? 1 : 0), Control(L"GET", L"hall/state")["complaints"].size());
+        if (c.bMade)
         {
-            ASSERT_EQ(2u, ShownBoxes().size());
-            EXPECT_EQ(std::wstring(c.pszService), ShownBoxes()[0].strText);
+            EXPECT_FALSE(::IsWindowVisible(pDlg->m_hWnd)); // ended with IDOK
         }
         else
-            EXPECT_EQ(1u, ShownBoxes().size()) << c.pszKind << " " << c.nStatus;
-        EXPECT_TRUE(::IsWindowVisible(pDlg->m_hWnd));
-        EXPECT_TRUE(pDlg->m_btnComplain.IsWindowEnabled()) << "the user may try again";
-        EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(pDlg->m_hWnd, IDC_COMPLAINT_REASON_3));
+        {
+            EXPECT_TRUE(::IsWindowVisible(pDlg->m_hWnd));
+            EXPECT_TRUE(pDlg->m_btnComplain.IsWindowEnabled()) << "the user may try again";
+            EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(pDlg->m_hWnd, IDC_COMPLAINT_REASON_3));
+        }
+        ASSERT_TRUE(CFakePlatform::Reset()); // the second use is not left for the next case
         m_pDlg->DestroyWindow();
     }
 }

@@ -231,26 +231,55 @@ TEST_F(OrderCardTest, AServerErrorShowsTheCode)
     EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled());
 }
 
-// The service takes the grab and the connection closes before its answer:
-// one grab at the service, and the card says the outcome is not known and
-// where to look, neither failure nor success.
-TEST_F(OrderCardTest, AGrabWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+// A grab whose answer does not come whole: one grab at the service for the
+// press. The card reads the firm from a success's reply, so a 200 whose body
+// is cut or unreadable, like no status at all or a gateway's, leaves the
+// outcome unknown: the card says where to look, neither failure nor success,
+// and makes up no state. A refusal whose text was cut is a refusal.
+TEST_F(OrderCardTest, AGrabWhoseReplyDoesNotComeWholeIsSentOnceAndSaysWhatIsKnown)
 {
-    OrderInfo order = NewOrder(1);
-    CTestCard* pCard = Open(order);
-    ASSERT_TRUE(InjectHallFault("drop", "/order/bids/bid", "count", 2));
-    ShownBoxes().clear();
-    CHostWindow::Clear();
-    pCard->Click(IDC_BIDS_GRAB);
-    ASSERT_TRUE(PumpUntil([&] { return !ShownBoxes().empty(); }, 8000));
-    EXPECT_TRUE(BoxShown(L"网络中断，未收到抢单结果，可能已经抢单成功。请先到“我的订单”中查看，再决定是否重新抢单。"))
-        << U8(ShownBoxes().back().strText.c_str());
-    EXPECT_EQ(1u, ShownBoxes().size());
-    EXPECT_EQ(1u, RequestsTo("/order/bids/bid").size()) << "one grab for one press";
-    EXPECT_EQ(-1, ServiceOrder(order.order_id)["order_status"].asInt()) << "the service did take it";
-    EXPECT_EQ(0, pCard->m_bGrabbed);
-    EXPECT_EQ(0, CHostWindow::Count(WM_ORDER_STATE_CHANGED)) << "no state is made up";
-    EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled());
+    const wchar_t* const pszUnknown =
+        L"网络中断，未收到抢单结果，可能已经抢单成功。请先到“我的订单”中查看，再决定是否重新抢单。";
+    struct
+    {
+        const char* pszFault;
+        bool bTaken; // the service grabbed it
+        const wchar_t* pszShown;
+    } const cases[] = {
+        {R"({"kind":"drop"})", true, pszUnknown},
+        {R"({"kind":"truncate"})", true, pszUnknown},
+        {R"({"kind":"malformed"})", false, pszUnknown},
+        {R"({"kind":"status","status":504})", false, pszUnknown},
+        {R"({"kind":"status","status":502})", false, pszUnknown},
+        {R"({"kind":"status","status":503})", false, L"抢单失败，错误码503。"},
+        {R"({"kind":"truncate","status":400})", false, L"抢单错误"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszFault);
+        OrderInfo order = NewOrder(1);
+        CTestCard* pCard = Open(order);
+        Json::Value fault = ParseJson(c.pszFault);
+        fault["path"] = "/order/bids/bid";
+        fault["count"] = 2; // a grab sent again would meet it as well
+        ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+        ShownBoxes().clear();
+        CHostWindow::Clear();
+        const size_t nSent = RequestsTo("/order/bids/bid").size();
+        pCard->Click(IDC_BIDS_GRAB);
+        ASSERT_TRUE(PumpUntil([&] { return !ShownBoxes().empty(); }, 8000));
+        EXPECT_EQ(std::wstring(c.pszShown), ShownBoxes().back().strText)
+            << U8(ShownBoxes().back().strText.c_str());
+        EXPECT_EQ(1u, ShownBoxes().size());
+        EXPECT_EQ(nSent + 1, RequestsTo("/order/bids/bid").size()) << "one grab for one press";
+        EXPECT_EQ(c.bTaken ? -1 : 1, ServiceOrder(order.order_id)["order_status"].asInt());
+        EXPECT_EQ(0, pCard->m_bGrabbed);
+        PumpFor(100);
+        EXPECT_EQ(0, CHostWindow::Count(WM_ORDER_STATE_CHANGED)) << "no state is made up";
+        EXPECT_TRUE(pCard->m_btnGrab.IsWindowEnabled());
+        ASSERT_TRUE(CFakePlatform::Reset()); // the second use is not left for the next case
+        Close();
+    }
 }
 
 TEST_F(OrderCardTest, OwnOrdersAreNeitherGrabbedNorComplainedAbout)

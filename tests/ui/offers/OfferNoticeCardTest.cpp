@@ -539,7 +539,7 @@ TEST_F(OfferCard, ARefusedBidShowsTheServiceTextAndDisablesOrdering)
 TEST_F(OfferCard, OtherBidFailuresOnlyDisableOrdering)
 {
     for (const char* f : {R"({"kind":"status","status":500,"path":"/specialoffer/bid"})",
-                          R"({"kind":"malformed","path":"/specialoffer/bid"})",
+                          R"({"kind":"status","status":503,"path":"/specialoffer/bid"})",
                           R"({"kind":"null","path":"/specialoffer/bid"})",
                           R"({"kind":"null","status":400,"path":"/specialoffer/bid"})"})
     {
@@ -549,22 +549,52 @@ TEST_F(OfferCard, OtherBidFailuresOnlyDisableOrdering)
         EXPECT_TRUE(ShownBoxes().empty()) << f;
         m_pCard->DestroyWindow();
     }
-    EXPECT_TRUE(LogHas(L"数据解析失败"));
 }
 
-// The bid that goes out when the card opens is taken, and its reply lost:
-// one bid at the service, the outcome shown as not known, no ordering here.
-TEST_F(OfferCard, ABidWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+// The bid that goes out when the card opens, its answer not whole: one bid
+// at the service. The card needs the bid's reply (the publisher), so a 200
+// whose body is cut or unreadable, like no status or a gateway's, leaves the
+// outcome unknown, said as such; a refusal whose text was cut is a refusal.
+// No ordering here either way.
+TEST_F(OfferCard, ABidWhoseReplyDoesNotComeWholeIsSentOnceAndSaysWhatIsKnown)
 {
-    ASSERT_TRUE(Fault(R"({"kind":"drop","count":2,"path":"/specialoffer/bid"})"));
-    Open(ServiceOffer());
-    ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
-    EXPECT_EQ(ShownBoxes().back().strText,
-              std::wstring(L"网络中断，未收到抢单结果，可能已经抢单成功。请先到“我的订单”中查看，再决定是否重新抢单。"));
-    EXPECT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(RequestsTo("/specialoffer/bid").size(), 1u) << "one bid for one card";
-    EXPECT_FALSE(m_pCard->GrabEnabled());
-    EXPECT_EQ(m_pCard->m_bGrabbed, 0);
+    const wchar_t* const pszUnknown =
+        L"网络中断，未收到抢单结果，可能已经抢单成功。请先到“我的订单”中查看，再决定是否重新抢单。";
+    struct
+    {
+        const char* pszFault;
+        const wchar_t* pszShown;
+        const wchar_t* pszLog; // a line written before, or null
+    } const cases[] = {
+        {R"({"kind":"drop"})", pszUnknown, nullptr},
+        {R"({"kind":"truncate"})", pszUnknown, nullptr},
+        {R"({"kind":"malformed"})", pszUnknown, L"数据解析失败"},
+        {R"({"kind":"status","status":504})", pszUnknown, nullptr},
+        {R"({"kind":"truncate","status":400})", L"抢单错误", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszFault);
+        Json::Value fault = ParseJson(c.pszFault);
+        fault["path"] = "/specialoffer/bid";
+        fault["count"] = 2; // a bid sent again would meet it as well
+        ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+        ShownBoxes().clear();
+        const size_t nSent = RequestsTo("/specialoffer/bid").size();
+        Open(ServiceOffer());
+        ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
+        EXPECT_EQ(ShownBoxes().back().strText, std::wstring(c.pszShown));
+        EXPECT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(RequestsTo("/specialoffer/bid").size(), nSent + 1) << "one bid for one card";
+        ASSERT_TRUE(PollUntil([&] { return !m_pCard->GrabEnabled(); }));
+        EXPECT_EQ(m_pCard->m_bGrabbed, 0);
+        if (c.pszLog)
+        {
+            EXPECT_TRUE(LogHas(c.pszLog));
+        }
+        ASSERT_TRUE(CFakePlatform::Reset()); // the second use is not left for the next case
+        m_pCard->DestroyWindow();
+    }
 }
 
 TEST_F(OfferCard, WithoutABidReplyTheFrameOpensAfterFiveSeconds)

@@ -524,45 +524,72 @@ TEST_F(OfferGrid, APushedOrderShowsOneNoticeAndTheAnswerGoesOutOnce)
     }
 }
 
-// Accepting or refusing, the answer is taken and its reply lost: one answer
-// at the service, and a text that the outcome is not known and where to look.
-TEST_F(OfferGrid, AnAnswerWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+// Accepting or refusing, the answer's reply does not come whole: one answer
+// at the service for the press. Its reply is not read, so a 200 whose body
+// is cut is the answer taken; no status, or a gateway's, is a text that the
+// outcome is not known and where to look; a refusal whose text was cut is a
+// failure with its code.
+TEST_F(OfferGrid, AnAnswerWhoseReplyDoesNotComeWholeIsSentOnceAndSaysWhatIsKnown)
 {
+    const wchar_t* const pszUnknown =
+        L"网络中断，未收到操作结果，您的选择可能已经生效。请先到“我的订单”中查看该订单，再决定下一步操作。";
     struct
     {
         int nAnswer;
         const char* pszPath;
         const char* pszState;
-    } answers[] = {{IDOK, "/order/truckorders/bids", "accepted"},
-                   {IDCANCEL, "/order/truckorders/rejectorder", "rejected"}};
-    Open(QUIET_CITY);
-    for (const auto& a : answers)
+    } const answers[] = {{IDOK, "/order/truckorders/bids", "accepted"},
+                         {IDCANCEL, "/order/truckorders/rejectorder", "rejected"}};
+    struct
     {
-        SCOPED_TRACE(a.pszPath);
-        m_pGrid->m_nAnswer = a.nAnswer;
-        ShownBoxes().clear();
-        Json::Value fault(Json::objectValue);
-        fault["kind"] = "drop";
-        fault["path"] = a.pszPath;
-        fault["count"] = 2; // a request sent again would be lost as well
-        ASSERT_TRUE(CFakePlatform::InjectFault(fault));
-        const Json::Value pushed = Control(L"POST", CString(L"offers/push"), Json::Value(Json::objectValue));
-        const int nOrder = pushed["order_id"].asInt();
-        ASSERT_GT(nOrder, 0);
-        ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
-        EXPECT_EQ(ShownBoxes().back().strText,
-                  std::wstring(L"网络中断，未收到操作结果，您的选择可能已经生效。请先到“我的订单”中查看该订单，再决定下一步操作。"));
-        EXPECT_EQ(ShownBoxes().size(), 1u);
-        EXPECT_EQ(RequestsTo(a.pszPath).size(), 1u) << "one answer for one press";
-        const Json::Value state = Control(L"GET", CString(L"offers/state"));
-        for (const Json::Value& p : state["pushed"])
+        const char* pszFault;
+        bool bTaken; // the service has the answer
+        const wchar_t* pszShown;
+    } const faults[] = {
+        {R"({"kind":"drop"})", true, pszUnknown},
+        {R"({"kind":"truncate"})", true, L"操作成功!"},
+        {R"({"kind":"status","status":504})", false, pszUnknown},
+        {R"({"kind":"truncate","status":400})", false, L"操作失败。(错误码400)"},
+    };
+    Open(QUIET_CITY);
+    for (const auto& f : faults)
+    {
+        for (const auto& a : answers)
         {
-            if (p["order_id"] == nOrder)
+            SCOPED_TRACE(std::string(a.pszPath) + " / " + f.pszFault);
+            m_pGrid->m_nAnswer = a.nAnswer;
+            ShownBoxes().clear();
+            Json::Value fault = ParseJson(f.pszFault);
+            fault["path"] = a.pszPath;
+            fault["count"] = 2; // a request sent again would meet it as well
+            ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+            const Json::Value pushed = Control(L"POST", CString(L"offers/push"), Json::Value(Json::objectValue));
+            const int nOrder = pushed["order_id"].asInt();
+            ASSERT_GT(nOrder, 0);
+            ASSERT_TRUE(PollUntil([&] { return !ShownBoxes().empty(); }));
+            EXPECT_EQ(ShownBoxes().back().strText, std::wstring(f.pszShown));
+            EXPECT_EQ(ShownBoxes().size(), 1u);
+            EXPECT_EQ(RequestsTo(a.pszPath).size(), 1u) << "one answer for one press";
+            const Json::Value state = Control(L"GET", CString(L"offers/state"));
+            bool bFound = false;
+            for (const Json::Value& p : state["pushed"])
             {
-                EXPECT_EQ(p["answer"], a.pszState) << "the service did take it";
+                if (p["order_id"] == nOrder)
+                {
+                    bFound = true;
+                    if (f.bTaken)
+                    {
+                        EXPECT_EQ(p["answer"], a.pszState) << "the service did take it";
+                    }
+                    else
+                    {
+                        EXPECT_NE(p["answer"], a.pszState) << "nothing served";
+                    }
+                }
             }
+            EXPECT_TRUE(bFound);
+            CFakePlatform::Reset();
         }
-        CFakePlatform::Reset();
     }
 }
 

@@ -286,7 +286,9 @@ TEST_F(PublishOffer, AnUnreadableOfferReplyKeepsTheForm)
     CReleaseOrderSettingDlg* f = FillOffer();
     Fault("malformed", "/specialoffer");
     Click(Item(f, IDC_ROS_SUBMIT));
-    ASSERT_TRUE(WaitForBox(L"数据解析失败"));
+    // taken (200), and what became of it unreadable: not known, not a failure
+    ASSERT_TRUE(WaitForBox(
+        L"网络中断，未收到下单结果，订单可能已经发布。请先到“我的订单”中查看，再决定是否重新下单。"));
     EXPECT_TRUE(m_pFrame->IsWindowVisible());
     Fault("status", "/specialoffer", 400);
     Click(Item(f, IDC_ROS_SUBMIT));

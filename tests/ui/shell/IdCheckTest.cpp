@@ -237,8 +237,10 @@ TEST_F(IdCheck, FailuresShowOneMessageAndLogTheirCode)
     } cases[] = {
         {"{\"kind\":\"null\",\"text\":\"NULL\",\"path\":\"/tool/idcardverify\"}", L"身份验证失败，错误码-99。", nullptr},
         {"{\"kind\":\"status\",\"status\":500,\"path\":\"/tool/idcardverify\"}", L"身份验证失败，错误码500。", nullptr},
-        {"{\"kind\":\"malformed\",\"path\":\"/tool/idcardverify\"}", L"身份验证失败，错误码-1。",
-         L"身份认证信息解析失败"},
+        {"{\"kind\":\"status\",\"status\":503,\"path\":\"/tool/idcardverify\"}", L"身份验证失败，错误码503。", nullptr},
+        // a refusal whose words were cut
+        {"{\"kind\":\"truncate\",\"status\":400,\"path\":\"/tool/idcardverify\"}", L"身份验证失败，错误码400。",
+         nullptr},
         {"{\"kind\":\"status\",\"status\":400,\"message\":\"请求参数错误\",\"path\":\"/tool/idcardverify\"}",
          L"请求参数错误", nullptr},
     };
@@ -264,25 +266,50 @@ TEST_F(IdCheck, FailuresShowOneMessageAndLogTheirCode)
     }
 }
 
-// The service makes the check (and takes its Vcoin), and the reply is lost:
-// one check at the service, and a text that says so and where to look.
-TEST_F(IdCheck, ACheckWhoseReplyIsLostIsSentOnceAndSaysWhereToLook)
+// The service makes the check (and takes its Vcoin), and its answer does
+// not come whole, or a gateway answers for it: the answer is in the reply,
+// so whether the check was made and passed is not known. One check at the
+// service, and a text that says so and where to look.
+TEST_F(IdCheck, ACheckWhoseReplyDoesNotComeWholeIsSentOnceAndSaysWhereToLook)
 {
     const wchar_t* const pszUnknown =
         L"网络中断，未收到验证结果，本次验证可能已经完成并扣除了Vcoin。请先查看您的Vcoin数量，再决定是否重新验证。";
-    CMessageBoxes::Clear();
-    m_nLog = LogMark();
-    const size_t nBefore = RecordedRequests(L"/tool/idcardverify").size();
-    ASSERT_TRUE(CFakePlatform::InjectFault(ParseJson("{\"kind\":\"drop\",\"count\":2,\"path\":\"/tool/idcardverify\"}")));
-    Enter(L"张三丰", L"110101199003074518", L"");
-    VerifyAndWait();
-    std::vector<ShownBoxInfo> shown = BoxesAfterQuestion();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].strText, pszUnknown);
-    EXPECT_EQ(shown[0].strCaption, kCaption);
-    EXPECT_TRUE(LogHas(m_nLog, pszUnknown));
-    EXPECT_EQ(RecordedRequests(L"/tool/idcardverify").size(), nBefore + 1) << "one check for one press";
-    EXPECT_EQ(WindowText(::GetDlgItem(m_page.m_hWnd, IDC_CHECK_NAME)), L"张三丰") << "nothing typed is lost";
+    struct
+    {
+        const char* pszFault;
+        const wchar_t* pszBeforeLog; // an earlier line, or null
+    } const cases[] = {
+        {R"({"kind":"drop"})", nullptr},
+        {R"({"kind":"truncate"})", nullptr},
+        {R"({"kind":"malformed"})", L"身份认证信息解析失败"},
+        {R"({"kind":"status","status":504})", nullptr},
+        {R"({"kind":"status","status":502})", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszFault);
+        CMessageBoxes::Clear();
+        m_nLog = LogMark();
+        const size_t nBefore = RecordedRequests(L"/tool/idcardverify").size();
+        Json::Value fault = ParseJson(c.pszFault);
+        fault["path"] = "/tool/idcardverify";
+        fault["count"] = 2; // a check sent again would meet it as well
+        ASSERT_TRUE(CFakePlatform::InjectFault(fault));
+        Enter(L"张三丰", L"110101199003074518", L"");
+        VerifyAndWait();
+        std::vector<ShownBoxInfo> shown = BoxesAfterQuestion();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].strText, pszUnknown);
+        EXPECT_EQ(shown[0].strCaption, kCaption);
+        EXPECT_TRUE(LogHas(m_nLog, pszUnknown));
+        if (c.pszBeforeLog)
+        {
+            EXPECT_TRUE(LogHas(m_nLog, c.pszBeforeLog));
+        }
+        EXPECT_EQ(RecordedRequests(L"/tool/idcardverify").size(), nBefore + 1) << "one check for one press";
+        EXPECT_EQ(WindowText(::GetDlgItem(m_page.m_hWnd, IDC_CHECK_NAME)), L"张三丰") << "nothing typed is lost";
+        ASSERT_TRUE(CFakePlatform::Reset()); // the second use is not left for the next case
+    }
 }
 
 TEST_F(IdCheck, AnExpiredSessionGoesToTheMainWindowAndTheButtonStaysDisabled)

@@ -260,11 +260,17 @@ TEST_F(CHttpTest, SendOnceAfterAStatusIsNeverAPlainFailure)
                 continue;
             EXPECT_EQ(RecordedAt("/auth/verify").size(), 1u) << "sent once";
             if (c.nOnce == HTTP_REPLY_LOST || c.nOnce == 400)
+            {
                 EXPECT_EQ(strReply, L"") << "no half of a body is taken for the reply";
+            }
             if (c.bLogged)
+            {
                 ExpectOneFailureLine(before, Url(L"auth/verify"));
+            }
             else
+            {
                 EXPECT_EQ(LogLines().size(), before.size());
+            }
         }
     }
 }

@@ -34,6 +34,9 @@ class Faults {
         if (def.kind === 'status' && !(Number.isInteger(def.status) && def.status >= 100 && def.status <= 599)) {
             return 'status needs a numeric "status"';
         }
+        if (def.kind === 'truncate' && def.status !== undefined && def.status !== 400) {
+            return 'truncate takes "status" 400 (a refusal cut short)';
+        }
         if (def.challenge !== undefined && !(def.kind === 'status' && typeof def.challenge === 'string')) {
             return 'challenge is a text of a status fault';
         }

@@ -23,6 +23,16 @@ const MAX_BODY = 16 * 1024 * 1024;
 
 const jsonReply = (status, value) => ({ status, type: JSON_TYPE, body: Buffer.from(JSON.stringify(value), 'utf8') });
 const emptyReply = (status) => ({ status, type: null, body: Buffer.alloc(0) });
+// What a `status` fault answers: 400 carries a Message, others an empty body.
+function statusReply(fault) {
+    const reply = fault.status === 400
+        ? jsonReply(400, { Message: fault.message || '服务器繁忙，请稍后再试' })
+        : emptyReply(fault.status);
+    if (fault.challenge !== undefined) {
+        reply.headers = { 'WWW-Authenticate': fault.challenge };
+    }
+    return reply;
+}
 
 function readBody(req) {
     return new Promise((resolve, reject) => {
@@ -282,21 +292,14 @@ function createPlatform(options) {
                 log(req.method, req.url, 'drop');
                 req.socket.destroy();
                 return;
-            case 'status': {
-                const reply = fault.status === 400
-                    ? jsonReply(400, { Message: fault.message || '服务器繁忙，请稍后再试' })
-                    : emptyReply(fault.status);
-                if (fault.challenge !== undefined) {
-                    reply.headers = { 'WWW-Authenticate': fault.challenge };
-                }
+            case 'status':
                 if (fault.serve && fault.ms === undefined) {
                     dispatch(req, url, ctx);
                 } else if (fault.serve) {
                     holdServe(fault, url.pathname, { later, timers, held }, () => dispatch(req, url, ctx));
                 }
-                write(res, rec, reply, req, 'normal');
+                write(res, rec, statusReply(fault), req, 'normal');
                 return;
-            }
             case 'malformed':
                 write(res, rec, { status: 200, type: JSON_TYPE, body: Buffer.from(fault.body || MALFORMED_BODY, 'utf8') },
                     req, 'normal');
@@ -317,6 +320,14 @@ function createPlatform(options) {
                     () => dispatch(req, url, ctx));
                 return;
             case 'truncate':
+                if (fault.status !== undefined) {
+                    // a refusal cut short: nothing served
+                    write(res, rec, statusReply(fault), req, 'truncate');
+                    log(req.method, req.url, rec.status, 'truncate');
+                    return;
+                }
+                answer(fault.kind);
+                return;
             case 'chunked':
             case 'trickle':
                 answer(fault.kind);

@@ -129,6 +129,25 @@ test('truncate: Content-Length promises more than is sent, then the connection e
     assert.deepEqual(r.body, full.raw.subarray(0, r.body.length));
 });
 
+test('truncate with status 400: a refusal cut short, and nothing served', async () => {
+    await fault({ kind: 'truncate', status: 400, message: '今日投诉次数已满', path: '/sys/complaint', count: 2 });
+    const r = await rawExchange('POST', '/sys/complaint', `Authorization: ${headers.Authorization}\r\n`);
+    assert.match(r.head, /^HTTP\/1\.1 400/);
+    const length = Number(/content-length: (\d+)/i.exec(r.head)[1]);
+    assert.equal(length, Buffer.byteLength(JSON.stringify({ Message: '今日投诉次数已满' })));
+    assert.ok(r.body.length > 0 && r.body.length < length);
+
+    const complaints = (await h.control(port, 'GET', 'hall/state')).complaints.length;
+    const data = h.body({ bad_user_id: 20001, order_id: 0, bid_id: 0, reasion_type: '态度不好', reasion_msg: '' });
+    await assert.rejects(h.request(port, 'POST', '/sys/complaint', { headers, data }));
+    assert.equal((await h.control(port, 'GET', 'hall/state')).complaints.length, complaints, 'refused: not served');
+    const recs = await h.control(port, 'GET', 'requests?path=/sys/complaint');
+    assert.deepEqual(recs.map((x) => [x.status, x.fault]), [[400, 'truncate'], [400, 'truncate']]);
+
+    const refused = await h.control(port, 'POST', 'fault', { kind: 'truncate', status: 500 });
+    assert.match(JSON.stringify(refused), /truncate takes \\"status\\" 400/);
+});
+
 test('chunked: the normal body without Content-Length', async () => {
     await fault({ kind: 'chunked' });
     const r = await search();
