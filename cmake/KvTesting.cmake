@@ -7,7 +7,7 @@ function(kv_add_test name target)
         return()
     endif()
     add_test(NAME ${name} COMMAND ${target} ${T_ARGS} WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-    set(env "KV_BUILD_DIR=${CMAKE_BINARY_DIR}" "KV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(env "KV_BUILD_DIR=${CMAKE_BINARY_DIR}" "KV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KV_TEST_TIMEOUT=600")
     if(T_FAKE)
         list(APPEND env "KV_NEED_FAKE=1")
     endif()
@@ -15,6 +15,24 @@ function(kv_add_test name target)
         list(APPEND env "KV_NEED_X11=1")
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    if(T_X11)
+        kv_display_test(${name})
+    endif()
+endfunction()
+
+# kv_script_test(NAME SCRIPT SECONDS [X11] [ARGS ...]): a test script, run by
+# bash in the programs' folder, with at most SECONDS to run. The script learns
+# its limit (KV_TEST_TIMEOUT): CTest ends a test at its limit without a word,
+# so the script stops a minute before and shows what it has (kv_own_output).
+#   X11: the test opens windows (a lane of its own, see kv_display_test).
+function(kv_script_test name script seconds)
+    cmake_parse_arguments(T "X11" "" "ARGS" ${ARGN})
+    if(NOT KV_RUN_TESTS)
+        return()
+    endif()
+    add_test(NAME ${name} COMMAND bash ${script} ${T_ARGS} WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${seconds}
+        ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_TEST_TIMEOUT=${seconds}")
     if(T_X11)
         kv_display_test(${name})
     endif()

@@ -33,6 +33,22 @@ set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
 # Sourced without arguments, this sees the test script's own.
 kv_own_output "$@"
+# At the test's deadline (see kv_own_output): what it was doing, and the
+# clean-up, as for a failed check. (Into the test's own output: the command
+# it stopped in may have had its output elsewhere.)
+e2e_out_of_time() {
+    trap - USR1
+    e2e_fails=$((e2e_fails + 1))
+    {
+        echo "FAIL the test $KV_DEADLINE_TEXT"
+        e2e_explain
+        e2e_end
+    } >&"$e2e_output" 2>&1
+}
+if [ "${KV_OWN_OUTPUT:-0}" = 2 ]; then
+    exec {e2e_output}>&1
+    trap e2e_out_of_time USR1
+fi
 KV_PROBE="$KV_BUILD_DIR/tests/e2e/lib/kvprobe.exe"
 E2E_BIN="$KV_BUILD_DIR/bin"
 E2E_SHOTS=${E2E_SHOTS:-$KV_BUILD_DIR/screenshots}
@@ -48,8 +64,19 @@ winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 # loaded run a probe found no answer that the next one had, and the check read
 # the empty answer as the state.
 probe() {
-    local out rc i query=0 err=""
+    local out rc i query=0 err="" hwnd=x
     case "$1" in caption | text | checked | enabled | visible | rect | center | boxtext) query=1 ;; esac
+    # A question about the window an earlier look-up did not find has no
+    # answer: none is asked (a loop of them would only spin).
+    case "$1" in
+        caption | text | settext | checked | enabled | visible | rect | center | boxtext | children | find | parent | \
+            findtext | pos | click | post | close | tray | focus) hwnd=${2-} ;;
+        gone | hidden | within) hwnd=${3-} ;;
+    esac
+    if [ -z "$hwnd" ]; then
+        echo "probe $1: no window given (an earlier look-up found none)" >&2
+        return 2
+    fi
     for i in 1 2 3; do
         if e2e_probe_ask "$@"; then
             out=$e2e_probe_answer
@@ -188,7 +215,7 @@ e2e_cleanup() {
 
 e2e_begin() {
     kv_wine_prefix
-    e2e_tmp=$(mktemp -d)
+    e2e_tmp=$(kv_test_tmp)
     if [ "${E2E_NO_TRAP:-0}" != 1 ]; then
         kv_on_exit e2e_cleanup
     fi
@@ -334,37 +361,27 @@ e2e_request_paths() { e2e_requests "${1:-}" | node -e '
     require("readline").createInterface({ input: process.stdin }).on("line", (l) => console.log(JSON.parse(l).path));'; }
 # Polls until a request for PATH was recorded (MS milliseconds at most).
 e2e_wait_request() {   # path ms
-    local i
-    for i in $(seq 1 $(($2 / 100))); do
-        [ -n "$(e2e_requests "$1")" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    local path=$1
+    kv_poll "$2" '[ -n "$(e2e_requests "$path")" ]'
 }
 
 e2e_log() { cat "$prog"/Log/Log_*.txt 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r'; }
 # Polls until the client's log holds TEXT at least N times (MS milliseconds at most).
 e2e_wait_log() {   # text n ms
-    local i
-    for i in $(seq 1 $(($3 / 100))); do
-        [ "$(e2e_log | grep -cF "$1")" -ge "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    local text=$1 n=$2
+    kv_poll "$3" '[ "$(e2e_log | grep -cF "$text")" -ge "$n" ]'
 }
 
 e2e_wait_gone() {   # pid [seconds]
-    local i
-    for i in $(seq 1 $((${2:-30} * 10))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-    return 1
+    local pid=$1
+    kv_poll $((${2:-30} * 1000)) '! kill -0 "$pid" 2>/dev/null'
 }
 
 e2e_procs() { probe procs "$progwin"; }
 # Polls until $prog has N running processes (seconds at most).
 e2e_wait_procs() {   # n seconds
-    local i
-    for i in $(seq 1 $(($2 * 10))); do [ "$(e2e_procs | grep -c .)" = "$1" ] && return 0; sleep 0.1; done
-    return 1
+    local n=$1
+    kv_poll $(($2 * 1000)) '[ "$(e2e_procs | grep -c .)" = "$n" ]'
 }
 
 e2e_snap() {   # name hwnd...
@@ -390,14 +407,16 @@ e2e_count_colour() {   # png rrggbb
     convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
 }
 # Snapshots the windows as NAME until more than MIN pixels have the colour
-# (sixty tries at most); prints that count, of the last snapshot.
+# (20 s at most, and no longer than the windows are there); prints that
+# count, of the last snapshot.
 e2e_wait_colour() {   # name rrggbb min hwnd...
-    local name=$1 colour=$2 min=$3 n=0
+    local name=$1 colour=$2 min=$3 n=0 end
     shift 3
-    for _ in $(seq 1 60); do
-        e2e_snap "$name" "$@" >/dev/null
+    end=$((${EPOCHREALTIME//[!0-9]/} / 1000 + 20000))
+    while e2e_snap "$name" "$@" >/dev/null; do
         n=$(e2e_count_colour "$E2E_SHOTS/$name.png" "$colour")
         [ "${n:-0}" -gt "$min" ] && break
+        ((${EPOCHREALTIME//[!0-9]/} / 1000 < end)) || break
         sleep 0.2
     done
     echo "${n:-0}"

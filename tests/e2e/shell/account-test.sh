@@ -38,36 +38,40 @@ check "packet: asked again" 2 "$(e2e_requests /act/dailyredbag | grep -c .)"
 check "packet: not shown again that day" 0 "$(probe count "dir=$progwin" size=600x400)"
 
 # ---- the advertisement ticker ------------------------------------------------------
+# The ticker makes its buttons on its timer once the list has come, and the
+# timer waits while the main window finishes its start (a few tenths of a second
+# here, more on a busy machine): wait for them.
 bar=$(page_of "$main" 1375); check_rc "ticker: its buttons are there" $?
 x1=$(probe rect "$bar" 1375 | cut -d' ' -f1)
 sleep 0.6
 x2=$(probe rect "$bar" 1375 | cut -d' ' -f1)
-check "ticker: it moves to the left" 1 "$((x2 < x1))"
+check "ticker: it moves to the left" 1 "$((${x2:-0} < ${x1:-0}))"
 # An entry fully inside the bar; entries repeat the three advertisements in order.
 # (polls: the row comes in from the right)
-visible_entry() {
-    local bx by bw bh id ex ey ew eh i
-    read -r bx by bw bh < <(probe rect "$bar")
-    for i in $(seq 1 40); do
-        for id in $(seq 1375 1394); do
-            read -r ex ey ew eh < <(probe rect "$bar" "$id")
-            if ((ex > bx + 40 && ex + ew + 10 < bx + bw)); then echo "$id"; return 0; fi
-        done
-        sleep 0.25
+entry_in_view() {
+    local id ex ey ew eh
+    for id in $(seq 1375 1394); do
+        read -r ex ey ew eh < <(probe rect "$bar" "$id") || continue
+        if ((ex > bx + 40 && ex + ew + 10 < bx + bw)); then echo "$id"; return 0; fi
     done
     return 1
 }
+visible_entry() {
+    local bx by bw bh
+    read -r bx by bw bh < <(probe rect "$bar") || return 1
+    kv_poll 10000 entry_in_view
+}
 ad_title=("物流Vantrel 新版上线" "货运险限时优惠" "每日Vcoin红包")
 id=$(visible_entry); check_rc "ticker: an entry is in view" $?
-n=$(((id - 1375) % 3))
+n=$(((${id:-1375} - 1375) % 3))
 e2e_click "$bar" "$id"
 popup=$(e2e_window 20000 size=600x800 "contains=${ad_title[$n]}"); check_rc "ticker: a click opens the page" $?
 e2e_wait_request "/ad/$((n + 1)).htm" 5000; check_rc "ticker: the page was fetched" $?
 e2e_click "$popup" 2025 # the close button hides it
 probe hidden 5000 "$popup"; check_rc "ticker: closing hides the pop-up" $?
 sleep 1
-id2=$(visible_entry)
-n2=$(((id2 - 1375) % 3))
+id2=$(visible_entry); check_rc "ticker: an entry is in view again" $?
+n2=$(((${id2:-1375} - 1375) % 3))
 e2e_click "$bar" "$id2"
 popup2=$(e2e_window 20000 size=600x800 "contains=${ad_title[$n2]}"); check_rc "ticker: the next entry's page" $?
 check "ticker: one window serves every entry" "$popup" "$popup2"
@@ -132,7 +136,7 @@ check "info: shown again, asked again" 1 "$(e2e_requests /profile | grep -c '"pa
 info=$(page_of "$main" 1095)
 check "info: the scope heading" "主营线路：" "$(probe text "$info" 1112)"
 check_match "info: the version" '^版本号:1\.41\.[0-9]{6}$' "$(probe text "$info" 1106)"
-for i in $(seq 1 100); do probe enabled "$info" 1361 >/dev/null 2>&1 && break; sleep 0.1; done
+kv_poll 10000 'probe enabled "$info" 1361 >/dev/null 2>&1'
 check "info: both pictures as buttons" "1 1" "$(probe enabled "$info" 1360) $(probe enabled "$info" 1361)"
 e2e_click "$info" 1095 # log out: the client starts again
 e2e_wait_gone "$client_pid" 30; check_rc "info: log-out ends this copy" $?
