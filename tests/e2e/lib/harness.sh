@@ -12,12 +12,14 @@
 #   probe COMMAND ...              kvprobe.exe inside the Wine server (see Probe.cpp); after
 #                                  e2e_begin one probe process answers them all
 #   e2e_window MS MATCH...         waits for a window of $prog's processes: its handle
+#   page_of HWND ID [MS]           waits for the page below HWND that shows control ID
 #   e2e_click HWND [ID]            a real mouse click in the middle of the window/control
 #   e2e_type HWND ID TEXT          clicks into an edit, empties it and types TEXT (X keys)
 #   e2e_key KEY...                 X key presses (xdotool names: Return, Tab, ...)
 #   e2e_box MS [TEXT]              a message box of $prog's processes (its text contains TEXT)
 #   e2e_answer HWND ID             clicks a message box's button (1 OK, 2 Cancel, 6 Yes, 7 No)
 #   e2e_requests [PATH]            the service's recorded requests, one JSON per line
+#   e2e_wait_requests PATH N MS    waits until N requests for PATH were recorded
 #   e2e_control NAME [JSON]        a control request (reset, fault, expire, ...)
 #   e2e_log                        the client's log lines (UTF-8)
 #   e2e_ini_value SECTION KEY      a value of $prog/Kestavonc.kv
@@ -29,6 +31,8 @@
 #                                  (a failed one also shows what the program was doing:
 #                                  e2e_explain)
 #   e2e_end                        prints "N passed, N failed" and exits with the result
+# Every wait is bounded by the clock (kv_poll MS CODE, scripts/wine-env), and
+# under scripts/test the whole test by its deadline (see kv_own_output).
 set -u
 . "$KV_SOURCE_DIR/scripts/wine-env"
 # Sourced without arguments, this sees the test script's own.
@@ -359,17 +363,28 @@ e2e_requests() { e2e_http GET "/__control/requests?lines=1&path=${1:-}"; }
 # The paths of the recorded requests, in order.
 e2e_request_paths() { e2e_requests "${1:-}" | node -e '
     require("readline").createInterface({ input: process.stdin }).on("line", (l) => console.log(JSON.parse(l).path));'; }
-# Polls until a request for PATH was recorded (MS milliseconds at most).
-e2e_wait_request() {   # path ms
-    local path=$1
-    kv_poll "$2" '[ -n "$(e2e_requests "$path")" ]'
+# Polls until at least N requests for PATH were recorded (MS milliseconds at most).
+e2e_wait_requests() {   # path n ms
+    local path=$1 n=$2
+    kv_poll "$3" '[ "$(e2e_requests "$path" | grep -c .)" -ge "$n" ]'
 }
+# Polls until a request for PATH was recorded (MS milliseconds at most).
+e2e_wait_request() { e2e_wait_requests "$1" 1 "$2"; }
 
 e2e_log() { cat "$prog"/Log/Log_*.txt 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r'; }
 # Polls until the client's log holds TEXT at least N times (MS milliseconds at most).
 e2e_wait_log() {   # text n ms
     local text=$1 n=$2
     kv_poll "$3" '[ "$(e2e_log | grep -cF "$text")" -ge "$n" ]'
+}
+
+# The page (or other child dialog) below HWND that shows control ID, once it
+# does: a page, or a part of one, can come a while after the click or the
+# sign-in that brings it (MS milliseconds at most, 20 s by default).
+page_of() {   # hwnd id [ms]
+    local hwnd=$1 id=$2 control=""
+    kv_poll "${3:-20000}" 'control=$(probe find "$hwnd" "$id")' || return 1
+    probe parent "$control"
 }
 
 e2e_wait_gone() {   # pid [seconds]

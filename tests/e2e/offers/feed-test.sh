@@ -17,11 +17,7 @@ hall=$(hall_page); check_rc "hall: the page is there" $?
 feedgrid=$(probe within 10000 "$main" ids=1028)
 e2e_click "$hall" 1109
 offers=""
-for i in $(seq 1 50); do
-    offers=$(probe within 1000 "$main" ids=1028)
-    [ -n "$offers" ] && [ "$offers" != "$feedgrid" ] && break
-    sleep 0.1
-done
+kv_poll 20000 'offers=$(probe within 1000 "$main" ids=1028) && [ "$offers" != "$feedgrid" ]'
 check_match "tab: the special-offer grid shows" "^0x" "$offers"
 grid=$(probe within 5000 "$offers" class=KVGridCtrl)
 wait_req /specialoffer 'd.before_offer_id === 0 && d.need_after === 1 && d.from_no === 120000 && String(d.to_no) === "0"' 20000
@@ -60,7 +56,7 @@ notice=$(e2e_window 15000 "text=下单时间:" ids=1,2); check_rc "push: the not
 # repeat on before it asks again (a count of polls can take in a poll that
 # was already on its way before the push was queued).
 pending() { ctl offers/state '' GET | jget 'Object.values(v.pendingPushes).reduce((a, b) => a + b, 0)'; }
-for i in $(seq 1 100); do [ "$(pending)" = 0 ] && break; sleep 0.2; done
+kv_poll 40000 '[ "$(pending)" = 0 ]'
 check "push: the service served every repeat" "0" "$(pending)"
 wait_next_req /specialoffer/pushmsg 15000
 sleep 0.5

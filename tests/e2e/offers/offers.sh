@@ -29,14 +29,14 @@ last_seq() { e2e_requests | node -e '
         .on("line", (l) => { last = JSON.parse(l).seq; }).on("close", () => console.log(last));'; }
 # Polls until a request to exactly PATH whose data d makes the test true: wait_req PATH 'd.x === 1' MS
 wait_req() {
-    local i
-    for i in $(seq 1 $(($3 / 200))); do
-        [ -n "$(reqs "$1" | node -e '
-            require("readline").createInterface({ input: process.stdin }).on("line", (l) => {
-                const d = JSON.parse(l); if (eval(process.argv[1])) console.log("yes"); });' "$2")" ] && return 0
-        sleep 0.2
-    done
-    return 1
+    local path=$1 test=$2
+    kv_poll "$3" '[ -n "$(req_match "$path" "$test")" ]'
+}
+# "yes" for each request to exactly PATH whose data d makes the test true.
+req_match() {   # path test
+    reqs "$1" | node -e '
+        require("readline").createInterface({ input: process.stdin }).on("line", (l) => {
+            const d = JSON.parse(l); if (eval(process.argv[1])) console.log("yes"); });' "$2"
 }
 # The information hall page inside the main window (it holds the two tabs).
 hall_page() { probe within 20000 "$main" ids=1108,1109; }
@@ -59,26 +59,22 @@ double_click_at() {   # hwnd dx dy
 }
 # Polls until the number of windows matching the MATCH words is N.
 wait_count() {   # n ms match...
-    local i n=$1 ms=$2
+    local n=$1 ms=$2
     shift 2
-    for i in $(seq 1 $((ms / 100))); do
-        [ "$(probe count "dir=$progwin" "$@")" = "$n" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    local match=("$@")
+    kv_poll "$ms" '[ "$(probe count "dir=$progwin" "${match[@]}")" = "$n" ]'
 }
 # Queues faults one after the other, each once the one before has been taken.
 inject_faults() {   # json...
-    local f i
+    local f
     for f in "$@"; do
         e2e_control fault "$f"
-        for i in $(seq 1 200); do [ "$(ctl faults '' GET)" = "[]" ] && break; sleep 0.2; done
+        kv_poll 40000 '[ "$(ctl faults "" GET)" = "[]" ]'
     done
 }
 # Waits until PATH is asked again (a worker past a request held by the service).
 wait_next_req() {   # path ms
-    local n i
+    local path=$1 n
     n=$(nreqs "$1")
-    for i in $(seq 1 $(($2 / 200))); do [ "$(nreqs "$1")" -gt "$n" ] && return 0; sleep 0.2; done
-    return 1
+    kv_poll "$2" '[ "$(nreqs "$path")" -gt "$n" ]'
 }

@@ -46,12 +46,7 @@ open_frame() {
     show_form
 }
 show_form() {
-    local submit
-    for _ in $(seq 1 50); do
-        submit=$(probe find "$frame" 1081) && break
-        sleep 0.1
-    done
-    form=$(probe parent "$submit")
+    form=$(page_of "$frame" 1081)
 }
 # The area picker of the form's button ID, then the names level by level.
 pick_area() {   # id name...
@@ -77,10 +72,7 @@ e2e_prog publish
 e2e_ini DevMode UpdataInterval 1
 export KV_MAP_HOST_BASE="$KV_TEST_BASE" # the map service's input tips
 sign_in; check_rc "publish: signed in" $?
-for _ in $(seq 1 100); do
-    hall=$(probe parent "$(probe find "$main" 1026 2>/dev/null)" 2>/dev/null) && break
-    sleep 0.1
-done
+hall=$(page_of "$main" 1026)
 check_match "publish: the hall shows 我要下单" "^0x" "$hall"
 
 # ---- a check refuses and sends nothing ----------------------------------------------

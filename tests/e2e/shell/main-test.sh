@@ -30,10 +30,10 @@ check "main: the one-time pass was asked for with the session" \
 check "main: the one-time pass carried the authorization" "true" "$(e2e_requests /auth/otp | node -e '
     process.stdin.on("data", (d) => console.log(/^Basic /.test(JSON.parse(d).headers.authorization)));')"
 check "main: the hardware report was accepted" "200" "$(last_field /auth/hardwareinfo status)"
-for i in $(seq 1 100); do [ -n "$(run_value)" ] && break; sleep 0.1; done
+kv_poll 20000 '[ -n "$(run_value)" ]'
 check "main: the autostart value, the program path quoted" "\"$progwin\\Kestavon.exe\" KVClientStartUP" "$(run_value)"
 lnk="$(user_desktop)\\物流Vantrel.lnk"
-for i in $(seq 1 100); do probe lnk "$lnk" >/dev/null && break; sleep 0.1; done
+kv_poll 20000 'probe lnk "$lnk" >/dev/null'
 check "main: the desktop shortcut points at the program" "$progwin\\Kestavon.exe" "$(probe lnk "$lnk" | head -n 1)"
 check_match "main: and starts in its folder" "^${progwin//\\/\\\\}\\\\?$" "$(probe lnk "$lnk" | tail -n 1)"
 
@@ -62,7 +62,7 @@ probe hidden 30000 "$main"; check_rc "main: the close button hides the window" $
 probe tray "$main"; check_rc "main: the tray icon stays" $?
 check "main: the program goes on" "1" "$(e2e_procs | grep -c .)"
 probe post "$main" 2037 0 0x203 # the tray's double click
-for i in $(seq 1 50); do [ "$(probe visible "$main")" = 1 ] && break; sleep 0.1; done
+kv_poll 10000 '[ "$(probe visible "$main")" = 1 ]'
 check "main: a double click on the tray icon shows it" "1" "$(probe visible "$main")"
 
 # The tray menu: 退出Vantrel asks first.
@@ -97,7 +97,7 @@ login_window >/dev/null
 e2e_start KVClientStartUP
 e2e_wait_procs 2 30; check_rc "copies: with DevMode=1 both run" $?
 check "copies: the first one too" "yes" "$(kill -0 "$first" 2>/dev/null && echo yes)"
-for i in $(seq 1 100); do [ "$(probe count "dir=$progwin" caption=Kestavon_Win)" = 2 ] && break; sleep 0.1; done
+kv_poll 20000 '[ "$(probe count "dir=$progwin" caption=Kestavon_Win)" = 2 ]'
 check "copies: and the start argument is not looked at (two windows shown)" "2" \
     "$(probe count "dir=$progwin" caption=Kestavon_Win)"
 probe kill "$progwin"
@@ -122,7 +122,7 @@ probe gone 20000 "$login"
 e2e_wait_request /auth/hardwareinfo 30000
 main=$(probe wait 100 "dir=$progwin" class=#32770 caption=Kestavon_Win 2>/dev/null)
 check "startup: still hidden after the login" "" "$main"
-for i in $(seq 1 100); do [ -z "$(run_value)" ] && break; sleep 0.1; done
+kv_poll 20000 '[ -z "$(run_value)" ]'
 check "startup: AutoStartUp=0 removes the autostart value" "" "$(run_value)"
 main=$(probe wait 1000 "dir=$progwin" class=#32770 caption=Kestavon_Win hidden=1)
 probe tray "$main"; check_rc "startup: the tray icon is there" $?
@@ -130,7 +130,7 @@ probe post "$main" 2052 1 0
 sleep 1
 check "startup: no loading pop-up while the window is hidden" "0" "$(probe count "dir=$progwin" ids=1103)"
 probe post "$main" 2037 0 0x203
-for i in $(seq 1 50); do [ "$(probe visible "$main")" = 1 ] && break; sleep 0.1; done
+kv_poll 10000 '[ "$(probe visible "$main")" = 1 ]'
 check "startup: the tray shows the window" "1" "$(probe visible "$main")"
 check "startup: ModuleEnable=1 gives the hall's button alone, at the left" "1801 23 98 1" "$(bar "$main")"
 

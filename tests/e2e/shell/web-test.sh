@@ -12,12 +12,8 @@ loading_shown() { probe count "dir=$progwin" ids=1103; }
 # Clicks the link with this text in the main window's browser, once the page
 # has made it (the page's title is set before its links are).
 click_link() {
-    local link i
-    for i in $(seq 1 100); do
-        link=$(probe findtext "$main" "$1") && break
-        sleep 0.1
-    done
-    [ -n "$link" ] || return 1
+    local text=$1 link=""
+    kv_poll 20000 'link=$(probe findtext "$main" "$text")' || return 1
     e2e_click "$link"
 }
 module_page() {   # button title: shows the module and waits for its page
@@ -33,7 +29,7 @@ e2e_control reset
 module_page 1802 Vantrel车场; check_rc "web: the truck map shows its page" $?
 probe wait 5000 "dir=$progwin" caption=Kestavon_Win "contains=王建国，您好。" >/dev/null
 check_rc "web: the service knew the one-time pass" $?
-for i in $(seq 1 50); do [ "$(loading_shown)" = 0 ] && break; sleep 0.1; done
+kv_poll 10000 '[ "$(loading_shown)" = 0 ]'
 check "web: the loading pop-up is hidden again" 0 "$(loading_shown)"
 check_match "web: the page was asked for with the code" '^\{"code":"[^"]+"\}$' \
     "$(last_field_json /truckweb/truckmap query)"
@@ -50,7 +46,7 @@ probe gone 5000 "$folder"
 # A telephone link does nothing but log.
 module_page 1806 我的订单; check_rc "web: my orders shows its page" $?
 click_link 联系客服; check_rc "web: the telephone link is there" $?
-for i in $(seq 1 50); do e2e_log | grep -q '网页加载错误：tel:4006005656' && break; sleep 0.1; done
+kv_poll 10000 "e2e_log | grep -q '网页加载错误：tel:4006005656'"
 check_match "web: a telephone link is logged" '网页加载错误：tel:4006005656' "$(e2e_log)"
 sleep 1
 check "web: and asks nothing" "" "$(e2e_box 100 2>/dev/null)"
@@ -71,7 +67,7 @@ check_match "web: the failed address is logged without its query" '网页加载�
     "$(e2e_log | grep 'fail.htm' | tail -n 1)"
 e2e_answer "$box" 1 # OK: the client starts again
 e2e_wait_gone "$client_pid" 30; check_rc "web: OK ends this copy" $?
-for i in $(seq 1 100); do e2e_procs | grep -q KVClientRestart && break; sleep 0.1; done
+kv_poll 20000 'e2e_procs | grep -q KVClientRestart'
 check_match "web: and starts a new one" 'Kestavon\.exe" "KVClientRestart"' "$(e2e_procs)"
 probe kill "$progwin" >/dev/null
 
@@ -85,7 +81,7 @@ click_link 退出登录
 box=$(e2e_box 10000 "登录超时，是否重新登录？"); check_rc "web: the log-out link asks to sign in again" $?
 e2e_answer "$box" 2 # Cancel: the program ends, with its browsers open
 t0=$(date +%s)
-for i in $(seq 1 300); do [ -z "$(e2e_procs)" ] && break; sleep 0.1; done
+kv_poll 60000 '[ -z "$(e2e_procs)" ]'
 check "web: the program ends" "" "$(e2e_procs)"
 check "web: within the time limit" 1 "$(( $(date +%s) - t0 < 20 ))"
 check_match "web: and says so" '退出Vantrel' "$(e2e_log | tail -n 3)"

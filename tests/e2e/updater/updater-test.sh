@@ -39,8 +39,8 @@ control() { node -e '
 digest() { md5sum < "$1" | cut -d' ' -f1; }
 probe() { "$WINE" "$probe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 # Bounded polls: the client start is asynchronous.
-wait_for_file() { local i; for i in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
-wait_gone() { local i; for i in $(seq 1 150); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; return 1; }
+wait_for_file() { local file=$1; kv_poll 20000 '[ -s "$file" ]'; }
+wait_gone() { local pid=$1; kv_poll 30000 '! kill -0 "$pid" 2>/dev/null'; }
 log_text() { cat "$1"/Log/Log_*.txt 2>/dev/null | iconv -f GBK -t UTF-8; }
 ini_value() { tr -d '\r' < "$1/Kestavonc.kv" | sed -n "s/^$2=//p"; }
 
@@ -67,8 +67,8 @@ upwright() { timeout 120 "$WINE" "$(winpath "$prog")\\Upwright.exe" "$@" >/dev/n
 upwright_bg() { "$WINE" "$(winpath "$prog")\\Upwright.exe" "$@" >/dev/null 2>&1 & up_pid=$!; pids+=("$up_pid"); }
 # wait_rc PID: sets $rc to the exit code of a background run (bounded).
 wait_rc() {
-    local i
-    for i in $(seq 1 600); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    local pid=$1
+    kv_poll 60000 '! kill -0 "$pid" 2>/dev/null'
     kill "$1" 2>/dev/null
     wait "$1"; rc=$?
 }
@@ -148,7 +148,7 @@ control fault '{"kind":"delay","ms":120000,"path":"/pc/upgrade/Kestavon/big.bin"
 upwright_bg
 hwnd=$(probe wait 20000 caption="Vantrel升级")
 check "dialog: shown" "0" "$?"
-for i in $(seq 1 100); do [ "$(probe text "$hwnd" 1006)" = big.bin ] && break; sleep 0.1; done
+kv_poll 20000 '[ "$(probe text "$hwnd" 1006)" = big.bin ]'
 check "dialog: caption gains both versions" "Vantrel升级1.41升级1.50" "$(probe caption "$hwnd")"
 check "dialog: the file being replaced" "big.bin" "$(probe text "$hwnd" 1006)"
 check "dialog: file count" "检查到2个文件需要升级，当前第2个" "$(probe text "$hwnd" 1004)"
@@ -227,7 +227,7 @@ serve_update
 control fault '{"kind":"delay","ms":120000,"path":"/pc/upgrade/Kestavon/b.txt"}'
 upwright_bg
 hwnd=$(probe wait 20000 caption="Vantrel升级")
-for i in $(seq 1 100); do [ "$(probe text "$hwnd" 1006)" = b.txt ] && break; sleep 0.1; done
+kv_poll 20000 '[ "$(probe text "$hwnd" 1006)" = b.txt ]'
 check "close: b.txt is downloading" "b.txt" "$(probe text "$hwnd" 1006)"
 probe close "$hwnd"
 control release '{"path":"/pc/upgrade/Kestavon/b.txt"}'
@@ -262,14 +262,14 @@ for mode in ended quits; do
     serve_update
     if [ "$mode" = ended ]; then args=(hold); else args=(hold 1000); fi
     "$WINE" "$(winpath "$prog")\\Kestavon.exe" "${args[@]}" >/dev/null 2>&1 & client=$!; pids+=("$client")
-    for i in $(seq 1 100); do grep -q '^holding' "$prog/stub-log.txt" 2>/dev/null && break; sleep 0.1; done
+    kv_poll 20000 'grep -q "^holding" "$prog/stub-log.txt" 2>/dev/null'
     check "client-$mode: holds its file" "1" "$(grep -c '^holding pid=[0-9]*$' "$prog/stub-log.txt")"
     upwright KVUpgradeRestart; rc=$?
     check "client-$mode: exit code" "1" "$rc"
     check "client-$mode: the held file is replaced" "held new" "$(cat "$prog/held.dat")"
     wait_gone "$client"
     check "client-$mode: the old client is gone" "0" "$?"
-    for i in $(seq 1 100); do [ "$(grep -c '^start' "$prog/stub-log.txt")" -ge 2 ] && break; sleep 0.1; done
+    kv_poll 20000 '[ "$(grep -c "^start" "$prog/stub-log.txt")" -ge 2 ]'
     if [ "$mode" = ended ]; then expect_exit=0; else expect_exit=1; fi
     check "client-$mode: quit on its own" "$expect_exit" "$(grep -c '^self-exit' "$prog/stub-log.txt")"
     check "client-$mode: restarted with an empty command line" "start args=[] restart=[0]" \

@@ -67,10 +67,7 @@ start_copy() {   # folder
 running() { kill -0 "$1" 2>/dev/null && echo yes || echo no; }
 start_copy "$prog"; inside=$!
 start_copy "$tmp/elsewhere"; outside=$!
-for i in $(seq 1 300); do
-    [ -e "$prog/ready" ] && [ -e "$tmp/elsewhere/ready" ] && break
-    sleep 0.1
-done
+kv_poll 60000 '[ -e "$prog/ready" ] && [ -e "$tmp/elsewhere/ready" ]'
 check "both copies run" "yes yes" "$(running "$inside") $(running "$outside")"
 rm -f "$prog/ready"
 # The manifest lists the program's own Kestavon.exe copy too: serve the same bytes.
@@ -88,7 +85,7 @@ check "upgrade keeps the updater" "updater old" "$(cat "$prog/Upwright.exe")"
 check "upgrade deletes" "no" "$([ -e "$prog/gone.txt" ] && echo yes || echo no)"
 check "no temporary files" "" "$(find "$prog" -name '*.tmp')"
 # The driver waits for an ended copy to exit; its Unix side follows.
-for i in $(seq 1 100); do [ "$(running "$inside")" = no ] && break; sleep 0.1; done
+kv_poll 20000 '[ "$(running "$inside")" = no ]'
 check "copy inside the directory ended" "no" "$(running "$inside")"
 check "copy elsewhere still runs" "yes" "$(running "$outside")"
 
