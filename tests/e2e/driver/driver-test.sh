@@ -15,7 +15,7 @@ check() {   # name expected actual
     if [ "$2" == "$3" ]; then passes=$((passes + 1)); else
         fails=$((fails + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
 }
-tmp=$(kv_test_tmp)
+tmp=$(kv_test_tmp -d)
 kv_on_exit 'kv_fake_stop; rm -rf "$tmp"'
 exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }

@@ -11,7 +11,7 @@ set -u
 kv_own_output "$@"
 kv_wine_prefix
 
-tmp=$(kv_test_tmp)
+tmp=$(kv_test_tmp -d)
 kv_on_exit 'rm -rf "$tmp"'
 exe=$(kv_driver_in "$tmp/driver") || exit 1
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }

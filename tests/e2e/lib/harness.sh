@@ -85,7 +85,7 @@ probe() {
         if e2e_probe_ask "$@"; then
             out=$e2e_probe_answer
         else
-            [ -n "$err" ] || err=$(mktemp)
+            [ -n "$err" ] || err=$(kv_test_tmp)
             out=$("$WINE" "$KV_PROBE" "$@" 2>"$err"; printf '\n%s' "$?")
         fi
         rc=${out##*$'\n'}
@@ -219,7 +219,7 @@ e2e_cleanup() {
 
 e2e_begin() {
     kv_wine_prefix
-    e2e_tmp=$(kv_test_tmp)
+    e2e_tmp=$(kv_test_tmp -d)
     if [ "${E2E_NO_TRAP:-0}" != 1 ]; then
         kv_on_exit e2e_cleanup
     fi

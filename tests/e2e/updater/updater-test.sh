@@ -20,7 +20,7 @@ check_match() {   # name regex actual
     if [[ "$3" =~ $2 ]]; then passes=$((passes + 1)); else
         fails=$((fails + 1)); printf 'FAIL %s\n  pattern: %s\n  actual:  %q\n' "$1" "$2" "$3"; fi
 }
-tmp=$(kv_test_tmp)
+tmp=$(kv_test_tmp -d)
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done

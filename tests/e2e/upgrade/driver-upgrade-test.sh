@@ -13,7 +13,7 @@ check() {   # name expected actual
     if [ "$2" == "$3" ]; then passes=$((passes + 1)); else
         fails=$((fails + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
 }
-tmp=$(kv_test_tmp)
+tmp=$(kv_test_tmp -d)
 pids=()
 cleanup() {
     exec 3>&-
