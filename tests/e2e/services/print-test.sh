@@ -54,7 +54,8 @@ cupsd_pid=$!
 # lpstat -r ends with 0 whether or not the scheduler runs: read what it says
 # (in English: the tests run under a Chinese locale)
 running() { [ -S "$tmp/cups.sock" ] && [ "$(LC_ALL=C LANG=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
-for i in $(seq 1 100); do running && break; sleep 0.1; done
+end=$((SECONDS + 20)) # (bounded by the clock, as every wait here)
+until running || ((SECONDS >= end)); do sleep 0.1; done
 running || { echo "FAIL: the scheduler did not start"; cat "$tmp/log/error_log" 2>/dev/null; exit 1; }
 printer=KvPolicyPdf
 pdf="$tmp/out/page.pdf"
@@ -67,10 +68,8 @@ out=$(KV_PRINTER=$printer KV_NEED_FAKE=1 KV_NEED_X11=1 "$KV_SOURCE_DIR/scripts/w
 echo "$out" | grep -E '^\[ +(OK|FAILED) +\]|Failure' || true
 echo "$out" | grep -q '^PRINTED$' || { echo "FAIL: the test program did not print"; echo "$out" | tail -20; exit 1; }
 
-for i in $(seq 1 300); do
-    [ -s "$pdf" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
-    sleep 0.2
-done
+end=$((SECONDS + 60))
+until { [ -s "$pdf" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; } || ((SECONDS >= end)); do sleep 0.2; done
 [ -s "$pdf" ] || { echo "FAIL: no page came out of the printer"; tail -5 "$tmp/log/error_log"; exit 1; }
 pdftoppm -r 100 -png -singlefile "$pdf" "$tmp/page" || { echo "FAIL: pdftoppm"; exit 1; }
 page="$tmp/page.png"
