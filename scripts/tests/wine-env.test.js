@@ -20,9 +20,24 @@ function scratch(t) {
     t.after(() => {
         server(prefix, ['-k']);
         server(prefix, ['-w'], 10);
+        const { dev, ino } = fs.statSync(prefix);
         fs.rmSync(dir, { recursive: true, force: true });
+        removeServerDir(dev, ino);
     });
     return { dir, prefix };
+}
+
+// Wine keeps a server's folder, named after its prefix's device and inode, in
+// a wine-XXXXXX folder of the temporary folder: the prefix's goes with it.
+function removeServerDir(dev, ino) {
+    const name = `server-${dev.toString(16)}-${ino.toString(16)}`;
+    for (const base of fs.readdirSync(os.tmpdir()).filter((n) => n.startsWith('wine-'))) {
+        const parent = path.join(os.tmpdir(), base);
+        const dir = path.join(parent, name);
+        if (!fs.existsSync(dir)) continue;
+        fs.rmSync(dir, { recursive: true, force: true });
+        try { fs.rmdirSync(parent); } catch { /* other servers' folders are in it */ }
+    }
 }
 
 // A server started here must not hold our pipes: spawnSync would wait for it.
