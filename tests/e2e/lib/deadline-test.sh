@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The harness's bounds: a test that reaches its deadline shows what it has
-# and cleans up, and so does a test program; a poll ends by the clock, however long a try takes; a
-# question about a window that an earlier look-up did not find is not asked.
+# and cleans up, and so does a test program; a poll ends by the clock,
+# however long a try takes; a question about a window that an earlier
+# look-up did not find is not asked.
 . "$KV_SOURCE_DIR/tests/e2e/lib/harness.sh"
 e2e_begin
 
